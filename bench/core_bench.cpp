@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times ReadBook and WriteBook on two generated books of 256 MiB against
 // OpenSSL's RC4 over the same fields, and the peak memory of reading each.
 //

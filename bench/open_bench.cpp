@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a large book in the reader window: ReadBook alone against the
 // reader's whole load (read, table of contents, first article on screen),
 // the time to show one very large article, and the peak memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a text in a large book, and splitting a large text file into
 // articles. Each figure is the best of three runs.
 //

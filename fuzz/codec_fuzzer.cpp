@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text codec on arbitrary bytes. Besides not crashing:
 // - book bytes always show as valid UTF-8;
 // - valid GB18030 comes back byte for byte after showing and storing;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SplitCommandLine on arbitrary lines. Besides ending and not crashing:
 // - the line ends at its first NUL, and no argument holds one;
 // - the arguments are pieces of the line, in order, never longer in all;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of the fuzz targets: books made by the book writer
 // and damaged copies of them, command lines and texts.
 //   qob-fuzz-seeds DIR   fills DIR/read_book, DIR/command_line, DIR/codec

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReadBook on arbitrary bytes. Besides not crashing, for every input:
 // - the outcome follows the magic alone, and the header numbers are the
 //   file's bytes with missing high-order bytes as zero;

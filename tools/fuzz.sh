@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
 # UBSan included) and runs each for a bounded time from the seed corpus.
 # Fails on any finding: a crash, a sanitizer report, a broken property, a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building, testing and running the
 # editor need. When every one is already present it does nothing, so the
 # other scripts call it every time.

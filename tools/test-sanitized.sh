@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole test suite with AddressSanitizer and UndefinedBehavior-
 # Sanitizer (GUI tests included, offscreen) and runs it. Any report fails:
 # a report aborts the process it happens in, and every report is also

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs the whole test suite.
 # BUILD_DIR (default build) and CMAKE_ARGS select another build, for example
 #   BUILD_DIR=build-asan CMAKE_ARGS=-DQOB_SANITIZE=ON bash tools/test.sh

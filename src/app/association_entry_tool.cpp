@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the desktop entry for a program path; the install step runs it
 // with the installed path of qob-editor.
 #include <cstdio>

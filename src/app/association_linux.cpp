@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The freedesktop side of the association: writes the files that differ
 // and refreshes the desktop databases in the background.
 #include "association.h"

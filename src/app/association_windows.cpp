@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry side of the association: a thin layer over RegistryEntries.
 #include "association.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qob-editor: the QOB book reader and editor.
 #include <QApplication>
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that read a book and show or export it.
 #include <charconv>
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qob import: a plain-text file split into articles at its chapter headings.
 #include <filesystem>
 #include <ostream>

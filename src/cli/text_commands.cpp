@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that turn a book into text files and back.
 #include <algorithm>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's ways into the editing windows.
 #include "article_edit_window.h"
 #include "book_edit_window.h"

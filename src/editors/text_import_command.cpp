@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's "导入文本": a plain-text file split into articles, handed
 // to the make window to be checked and generated.
 #include <QFileInfo>

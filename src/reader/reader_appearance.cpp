@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading pane's look, its clipboard commands and the about window.
 #include <QApplication>
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the open book to the two plain layouts.
 #include "book_text.h"
 #include "common_dialog.h"

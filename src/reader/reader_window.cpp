@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader window's form, its menus and toolbar, start-up steps, opening,
 // showing, paging, closing and saving a book, and its layout on resize.
 #include "reader_window.h"

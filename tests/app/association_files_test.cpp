@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The association's files on disk, under temporary XDG directories.
 #include "association.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure part of the association: registry entries, directories, the
 // desktop entry's Exec value and the mimeapps.list update.
 #include "association.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the desktop component under a prefix with a space in it and checks
 # that the desktop entry runs the installed program.
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... -P check_desktop_install.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qob import: a plain-text file into a book, end to end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

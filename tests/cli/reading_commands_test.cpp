@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // info, list, show and export: their output, and how they fail.
 #include <filesystem>
 

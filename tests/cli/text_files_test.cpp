@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // unpack and pack: the text files, their names, and the round trip.
 #include <filesystem>
 

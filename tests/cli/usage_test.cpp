@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help and usage errors: they must not depend on any file existing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book and export writers when the process dies mid-save or the path is
 // unusual, and books that claim far more than they hold.
 #include <gtest/gtest.h>

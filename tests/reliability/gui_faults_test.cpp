@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command of the windows that writes a file, against targets that
 // fail; and bad books and bad bytes given to the reader and the editors.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program and says how it ended and how much memory it took at most:
 //   qob-peak-memory PROGRAM ARGS...   prints "STATUS PEAK_KIB"
 // STATUS is the exit status, or minus the signal that ended it; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The qob tool against targets it must not replace, unusual paths, a kill
 // in the middle of a write, and books that lie about their contents.
 #include <gtest/gtest.h>

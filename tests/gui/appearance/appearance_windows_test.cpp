@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window and the background colour window with its picker.
 #include <QFrame>
 #include <QGroupBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font and colour helpers behind the reading pane's look.
 #include <QPlainTextEdit>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading menu's look and clipboard commands on a real reader window.
 #include <QApplication>
 #include <QClipboard>

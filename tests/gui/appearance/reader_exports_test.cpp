@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two export commands of the reader window, from the dialog to the bytes.
 #include <QFile>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on the reader window, and plain-text files imported into
 // the make window.
 #include <sys/stat.h>

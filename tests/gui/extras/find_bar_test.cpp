@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a text in the open book: the bar, its hit list, going to a hit
 // and the find keys.
 #include <QAction>

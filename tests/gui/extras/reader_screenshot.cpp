@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a picture of the reader window showing a book, as the README shows it.
 //
 //   qob-reader-screenshot BOOK OUT.png

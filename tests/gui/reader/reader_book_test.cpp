@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, showing, paging, closing and saving books in the reader window.
 #include <QFile>
 #include <QGroupBox>

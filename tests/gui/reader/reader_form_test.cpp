@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader window's form, menus, toolbar, greeting, layout and keys.
 #include <QApplication>
 #include <QDate>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the command-line book and where its relative path points.
 #include <QDir>
 #include <QLineEdit>
