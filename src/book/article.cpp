@@ -15,4 +15,10 @@ bool ArticleList::Remove(long long position) {
     return true;
 }
 
+bool ArticleList::Replace(long long position, Article article) {
+    if (!Contains(position)) return false;
+    items_[static_cast<std::size_t>(position)] = std::move(article);
+    return true;
+}
+
 }  // namespace qob

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,11 +41,17 @@ public:
     bool Insert(long long position, Article article);
     // A position outside the list does nothing.
     bool Remove(long long position);
+    // A position outside the list does nothing.
+    bool Replace(long long position, Article article);
     void Reserve(std::size_t n) { items_.reserve(n); }
 
     // Callers check Contains() first; reading outside the list is a bug.
     const Article& At(std::size_t position) const { return items_.at(position); }
     Article& At(std::size_t position) { return items_.at(position); }
+    std::string_view Title(std::size_t position) const { return items_.at(position).title; }
+    std::string_view Content(std::size_t position) const { return items_.at(position).content; }
+    void SetTitle(std::size_t position, Text title) { items_.at(position).title = std::move(title); }
+    void SetContent(std::size_t position, Text content) { items_.at(position).content = std::move(content); }
 
     std::vector<Article>::const_iterator begin() const { return items_.begin(); }
     std::vector<Article>::const_iterator end() const { return items_.end(); }
