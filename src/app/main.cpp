@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
 
     const QStringList args = ResolveBookArgument(CommandLineArgs(), startDirectory);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+    RegisterThisProgram();
 
     // A make window opened beside the reader keeps the program running
     // after the reader has closed.

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFont>
 
+#include "association.h"
+#include "book_text.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -28,6 +31,8 @@ QStringList ResolveBookArgument(QStringList args, const QString& startDirectory)
     if (QDir::isRelativePath(args.constFirst())) args.first() = QDir(startDirectory).absoluteFilePath(args.constFirst());
     return args;
 }
+
+void RegisterThisProgram() { RegisterFileAssociation(PathForLibrary(QCoreApplication::applicationFilePath())); }
 
 void MapSongFace() {
     QFont::insertSubstitutions(QStringLiteral("宋体"),

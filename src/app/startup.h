@@ -14,6 +14,10 @@ QStringList CommandLineArgs();
 // made absolute against `startDirectory`. Other arguments are left alone.
 QStringList ResolveBookArgument(QStringList args, const QString& startDirectory);
 
+// Registers this program as the handler of .qob files, at every start and
+// before any window is made.
+void RegisterThisProgram();
+
 // Books and dialogs ask for the face "宋体"; on systems without it, draw
 // it with an installed Song-style face.
 void MapSongFace();

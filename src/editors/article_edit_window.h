@@ -3,7 +3,9 @@
 
 #include "editor_common.h"
 
-class ReaderWindow;
+class BookDocument;
+class ReaderView;
+class TextListModel;
 
 // Edits the article selected in the reader's table of contents, starting
 // from what the reader's pane shows now. It keeps no position of its own:
@@ -11,7 +13,7 @@ class ReaderWindow;
 class ArticleEditWindow final : public EditorWindow {
     Q_OBJECT
 public:
-    explicit ArticleEditWindow(ReaderWindow& reader);
+    ArticleEditWindow(BookDocument& book, ReaderView& reader);
 
 public slots:
     void Modify();
@@ -20,9 +22,10 @@ public slots:
 
 private:
     void Fill();
-    int EditedPosition() const;
 
-    ReaderWindow& reader_;
+    BookDocument& book_;
+    ReaderView& reader_;
+    TextListModel* listed_;
     ListBox* titles_;
     ScratchArea scratch_;
 };

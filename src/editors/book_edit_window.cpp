@@ -4,21 +4,25 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+#include "book_document.h"
 #include "common_dialog.h"
 #include "list_box.h"
+#include "messages.h"
 #include "prompter.h"
-#include "reader_window.h"
+#include "reader_view.h"
+#include "text_models.h"
 #include "trim.h"
 
-BookEditWindow::BookEditWindow(ReaderWindow& reader)
+BookEditWindow::BookEditWindow(BookDocument& book, ReaderView& reader)
     : EditorWindow("BookEditWindow", QStringLiteral("QOB 电子书修改"), {726, 586}),
+      book_(book),
       reader_(reader),
       titles_(AddListBox(AddGroupBox(this, "分组框1", {}, {4, 72, 268, 440}), "列表框", {8, 16, 248, 416})),
       scratch_(AddTitleBox(AddGroupBox(this, "分组框3", QStringLiteral("电子书主目录:"), {280, 8, 432, 48}),
                            "主目录编辑框", {4, 16, 420, 24}),
                AddContentBox(AddGroupBox(this, "分组框2", QStringLiteral("电子书正文"), {280, 60, 432, 452}),
-                             "正文编辑框", {4, 16, 420, 428})),
-      book_(reader.OpenBook(), {titles_, reader.TableOfContents()}) {
+                             "正文编辑框", {4, 16, 420, 428})) {
+    titles_->setModel(new TitleModel(book_, this));
     AddButton("还原文章", QStringLiteral("还原本章"), {16, 6, 56, 32}, &BookEditWindow::Restore);
     AddButton("清空本章", QStringLiteral("清空本章"), {80, 6, 56, 32}, &BookEditWindow::ClearBoxes);
     AddButton("清空本章1", QStringLiteral("另存电子书"), {144, 8, 56, 32}, &BookEditWindow::SaveAs);
@@ -34,16 +38,13 @@ BookEditWindow::BookEditWindow(ReaderWindow& reader)
     Fill();
 }
 
-ListBox* BookEditWindow::ReaderTitles() const { return reader_.TableOfContents(); }
-
 // Selects chapter 0 here but leaves the reader on the chapter it shows.
 void BookEditWindow::Fill() {
-    if (ReaderTitles()->Count() == 0) return;
-    titles_->Reset(TitlesOf(book_.Articles()));
+    if (reader_.ListedCount() == 0) return;
     titles_->SetSelection(0);
     // The reader may list titles of a book that failed to load; then there
     // is no chapter to show.
-    if (book_.Contains(0)) scratch_.Show(book_.At(0));
+    if (book_.Contains(0)) scratch_.Show(book_.ArticleAt(0));
 }
 
 void BookEditWindow::ShowChapter(int position) {
@@ -51,9 +52,9 @@ void BookEditWindow::ShowChapter(int position) {
         scratch_.Clear();
         return;
     }
-    const qob::Article& chapter = book_.At(position);
+    const qob::Article chapter = book_.ArticleAt(position);
     scratch_.Show(chapter);
-    ReaderTitles()->SetSelection(position);
+    reader_.SetSelection(position);
     reader_.SetPaneText(chapter.content);
     reader_.SetArticleCaption(scratch_.Title());
 }
@@ -61,8 +62,8 @@ void BookEditWindow::ShowChapter(int position) {
 // From the reader's selection, which differs from this list's only between
 // opening and the first change of selection.
 void BookEditWindow::Restore() {
-    const int chapter = ReaderTitles()->Selection();
-    if (book_.Contains(chapter)) scratch_.Show(book_.At(chapter));
+    const int chapter = reader_.Selection();
+    if (book_.Contains(chapter)) scratch_.Show(book_.ArticleAt(chapter));
 }
 
 void BookEditWindow::ClearBoxes() { scratch_.Clear(); }
@@ -72,10 +73,10 @@ void BookEditWindow::Modify() {
     if (!book_.Contains(selected)) return;
     const qob::Article chapter = scratch_.Read();
     book_.Replace(selected, chapter);
-    ReaderTitles()->SetSelection(selected);
+    reader_.SetSelection(selected);
     reader_.SetPaneText(chapter.content);
     reader_.SetArticleCaption(chapter.title);
-    Prompts().Message(kArticleModifiedMessage, MessageIcon::Information);
+    Prompts().Message(messages::kArticleModified, MessageIcon::Information);
 }
 
 void BookEditWindow::Delete() {
@@ -83,7 +84,7 @@ void BookEditWindow::Delete() {
     book_.Remove(selected);
     SelectAfterRemoval(titles_, selected);
     ShowChapter(titles_->Selection());
-    ReaderTitles()->SetSelection(titles_->Selection());
+    reader_.SetSelection(titles_->Selection());
     reader_.ShowSelectedArticle();
     reader_.SetArticleCaption(scratch_.Title());
     qob::TrimWorkingSet();
@@ -94,7 +95,7 @@ void BookEditWindow::StoreAt(int position) {
     const qob::Article chapter = scratch_.Read();
     book_.Insert(position, chapter);
     titles_->SetSelection(position);
-    ReaderTitles()->SetSelection(position);
+    reader_.SetSelection(position);
     reader_.SetPaneText(chapter.content);
     qob::TrimWorkingSet();
 }

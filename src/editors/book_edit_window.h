@@ -3,15 +3,16 @@
 
 #include "editor_common.h"
 
-class ReaderWindow;
+class BookDocument;
+class ReaderView;
 
 // Edits the reader's open book chapter by chapter. Every change goes at once
-// into the book and into the reader's table of contents, pane and caption;
-// the reader's count caption is left as it was.
+// into the book, which the reader's table of contents shows, and into the
+// reader's pane and caption; the reader's count caption is left as it was.
 class BookEditWindow final : public EditorWindow {
     Q_OBJECT
 public:
-    explicit BookEditWindow(ReaderWindow& reader);
+    BookEditWindow(BookDocument& book, ReaderView& reader);
 
 public slots:
     void ShowChapter(int position);
@@ -27,10 +28,9 @@ public slots:
 private:
     void Fill();
     void StoreAt(int position);
-    ListBox* ReaderTitles() const;
 
-    ReaderWindow& reader_;
+    BookDocument& book_;
+    ReaderView& reader_;
     ListBox* titles_;
     ScratchArea scratch_;
-    TitledArticles book_;
 };

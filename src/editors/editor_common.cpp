@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "book_text.h"
+#include "box_text.h"
 #include "form_control.h"
 #include "list_box.h"
 #include "window_frame.h"
@@ -80,34 +80,6 @@ void ScratchArea::Show(const qob::Article& article) {
 }
 
 void ScratchArea::Clear() { Show({}); }
-
-TitledArticles::TitledArticles(qob::ArticleList& articles, std::vector<ListBox*> boxes)
-    : articles_(articles), boxes_(std::move(boxes)) {}
-
-const qob::Article& TitledArticles::At(long long position) const {
-    return articles_.At(static_cast<std::size_t>(position));
-}
-
-void TitledArticles::Insert(long long position, const qob::Article& article) {
-    if (!articles_.Insert(position, article)) return;
-    for (ListBox* box : boxes_) box->Insert(position, article.title);
-}
-
-void TitledArticles::Remove(long long position) {
-    if (!articles_.Remove(position)) return;
-    for (ListBox* box : boxes_) box->Remove(position);
-}
-
-void TitledArticles::Replace(long long position, const qob::Article& article) {
-    if (!Contains(position)) return;
-    articles_.At(static_cast<std::size_t>(position)) = article;
-    for (ListBox* box : boxes_) box->SetText(position, article.title);
-}
-
-void TitledArticles::Clear() {
-    articles_.Clear();
-    for (ListBox* box : boxes_) box->Clear();
-}
 
 void SelectAfterRemoval(ListBox* box, int removed) {
     box->SetSelection(removed - 1);

@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-#include <vector>
 
 #include "article.h"
 
@@ -13,9 +12,6 @@ class ListBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
-
-// What the reader's two editing windows say once an article is stored.
-inline const QString kArticleModifiedMessage = QStringLiteral("本文章修改成功!");
 
 // The frame the three editing windows share: a top-level window with a fixed
 // border, a minimise box and a close box, centred on the screen, closed by
@@ -69,30 +65,6 @@ public:
 private:
     QLineEdit* titleBox_;
     QPlainTextEdit* contentBox_;
-};
-
-// An article list together with the list boxes that show its titles. Every
-// change goes to the list and to each box at the same position, so entry i
-// of every box keeps showing the title of article i. Positions outside the
-// list change nothing.
-class TitledArticles {
-public:
-    TitledArticles(qob::ArticleList& articles, std::vector<ListBox*> boxes);
-
-    const qob::ArticleList& Articles() const { return articles_; }
-    int Count() const { return static_cast<int>(articles_.Count()); }
-    bool Contains(long long position) const { return articles_.Contains(position); }
-    const qob::Article& At(long long position) const;
-
-    // Positions 0..Count(); Count() appends.
-    void Insert(long long position, const qob::Article& article);
-    void Remove(long long position);
-    void Replace(long long position, const qob::Article& article);
-    void Clear();
-
-private:
-    qob::ArticleList& articles_;
-    std::vector<ListBox*> boxes_;
 };
 
 // After the entry at `removed` was deleted: the entry before it, or else the

@@ -11,7 +11,9 @@
 #include "book_text.h"
 #include "common_dialog.h"
 #include "list_box.h"
+#include "messages.h"
 #include "prompter.h"
+#include "text_models.h"
 #include "trim.h"
 
 namespace {
@@ -41,8 +43,8 @@ MakeWindow::MakeWindow()
                            "标题编辑框", {8, 16, 392, 24}),
                AddContentBox(AddGroupBox(this, "分组框2", QStringLiteral("电子书正文内容"), {272, 60, 408, 436}),
                              "内容编辑框", {8, 16, 392, 412})),
-      book_(composedBook_, {titles_}),
       dialog_(new CommonDialog(QStringLiteral("制作通用对话框"), scratch_.TitleBox()->parentWidget())) {
+    titles_->setModel(new TitleModel(composedBook_, this));
     AddButton("添加按钮", QStringLiteral("添加文章"), {8, 6, 56, 24}, &MakeWindow::Add);
     AddButton("修改按钮", QStringLiteral("修改文章"), {72, 6, 56, 24}, &MakeWindow::Modify);
     AddButton("删除按钮", QStringLiteral("删除文章"), {136, 6, 64, 24}, &MakeWindow::Delete);
@@ -83,17 +85,19 @@ void MakeWindow::OpenModalWith(const qob::ArticleList& articles) {
 }
 
 void MakeWindow::AppendArticles(const qob::ArticleList& articles) {
-    for (const qob::Article& article : articles) book_.Insert(book_.Count(), article);
+    for (std::size_t i = 0; i < articles.Count(); ++i) {
+        composedBook_.Append({qob::Text(articles.Title(i)), qob::Text(articles.Content(i))});
+    }
 }
 
 bool MakeWindow::TitleGiven() const {
     if (!scratch_.Title().empty()) return true;
-    Prompts().Message(QStringLiteral("请输入电子书主目录标题"), MessageIcon::Stop);
+    Prompts().Message(messages::kTitleMissing, MessageIcon::Stop);
     return false;
 }
 
 void MakeWindow::StoreAt(int position) {
-    book_.Insert(position, scratch_.Read());
+    composedBook_.Insert(position, scratch_.Read());
     titles_->SetSelection(position);
     FinishListChange();
 }
@@ -104,7 +108,7 @@ void MakeWindow::FinishListChange() {
 }
 
 void MakeWindow::Add() {
-    if (TitleGiven()) StoreAt(book_.Count());
+    if (TitleGiven()) StoreAt(composedBook_.Count());
 }
 
 void MakeWindow::InsertBefore() {
@@ -126,16 +130,16 @@ void MakeWindow::Modify() {
     if (!TitleGiven()) return;
     const int selected = titles_->Selection();
     // Nothing to modify: saying it succeeded would be a lie.
-    if (!book_.Contains(selected)) return;
-    book_.Replace(selected, scratch_.Read());
+    if (!composedBook_.Contains(selected)) return;
+    composedBook_.Replace(selected, scratch_.Read());
     scratch_.TitleBox()->setFocus();
-    Prompts().Message(QStringLiteral("文章修改成功!"), MessageIcon::Information);
+    Prompts().Message(messages::kComposedArticleModified, MessageIcon::Information);
     qob::TrimWorkingSet();
 }
 
 void MakeWindow::Delete() {
     const int selected = titles_->Selection();
-    book_.Remove(selected);
+    composedBook_.Remove(selected);
     SelectAfterRemoval(titles_, selected);
     scratch_.Clear();
     FinishListChange();
@@ -147,18 +151,18 @@ void MakeWindow::ClearBoxes() {
 }
 
 void MakeWindow::ShowEntry(int position) {
-    if (book_.Contains(position)) scratch_.Show(book_.At(position));
+    if (composedBook_.Contains(position)) scratch_.Show(composedBook_.ArticleAt(position));
 }
 
 void MakeWindow::Generate() {
-    const std::optional<QString> path = dialog_->AskSave(kBookFilter);
+    const std::optional<QString> path = dialog_->AskSave(messages::kBookFilter);
     if (!path) return;
-    if (qob::WriteBook(PathForLibrary(*path), composedBook_) == qob::WriteOutcome::CannotCreate) {
-        Prompts().Message(kCannotWriteMessage, MessageIcon::Stop);
+    if (qob::WriteBook(PathForLibrary(*path), composedBook_.Articles()) == qob::WriteOutcome::CannotCreate) {
+        Prompts().Message(messages::kCannotWrite, MessageIcon::Stop);
         return;
     }
-    Prompts().Message(QStringLiteral("电子书制作完成!"), MessageIcon::Information);
-    book_.Clear();
+    Prompts().Message(messages::kBookGenerated, MessageIcon::Information);
+    composedBook_.Clear();
     scratch_.Clear();
     qob::TrimWorkingSet();
 }

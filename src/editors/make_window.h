@@ -2,6 +2,7 @@
 #pragma once
 
 #include "article.h"
+#include "book_document.h"
 #include "editor_common.h"
 
 class CommonDialog;
@@ -25,7 +26,7 @@ public:
     // already holds, ready to be checked and generated.
     static void OpenModalWith(const qob::ArticleList& articles);
 
-    const qob::ArticleList& ComposedBook() const { return composedBook_; }
+    const BookDocument& ComposedBook() const { return composedBook_; }
 
 public slots:
     void Add();
@@ -46,9 +47,8 @@ private:
     void FinishListChange();
     void AppendArticles(const qob::ArticleList& articles);
 
-    qob::ArticleList composedBook_;
+    BookDocument composedBook_;
     ListBox* titles_;
     ScratchArea scratch_;
-    TitledArticles book_;
     CommonDialog* dialog_;
 };

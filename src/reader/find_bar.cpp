@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "book_document.h"
 #include "book_text.h"
 #include "list_box.h"
-#include "reader_window.h"
+#include "reader_view.h"
+#include "text_models.h"
 
 namespace {
 
@@ -50,16 +52,17 @@ qob::Text OnOneLine(qob::Text text) {
 }
 
 // The hit's snippet, with an ellipsis where it cuts its line short.
-qob::Text SnippetOf(const qob::Text& content, const qob::SearchHit& hit, const qob::Text& ellipsis) {
+qob::Text SnippetOf(std::string_view content, const qob::SearchHit& hit, const qob::Text& ellipsis) {
     const bool cutBefore = hit.snippetBegin > 0 && !IsLineBreak(content[hit.snippetBegin - 1]);
     const bool cutAfter = hit.snippetEnd < content.size() && !IsLineBreak(content[hit.snippetEnd]);
-    return (cutBefore ? ellipsis : qob::Text()) + content.substr(hit.snippetBegin, hit.snippetEnd - hit.snippetBegin) +
+    return (cutBefore ? ellipsis : qob::Text()) +
+           qob::Text(content.substr(hit.snippetBegin, hit.snippetEnd - hit.snippetBegin)) +
            (cutAfter ? ellipsis : qob::Text());
 }
 
 // "【title】snippet" for a hit in a content, "【title】(标题)" for one in a
 // title, as book bytes for the list box.
-std::vector<qob::Text> HitTexts(const qob::ArticleList& book, const std::vector<qob::SearchHit>& hits) {
+std::vector<qob::Text> HitTexts(const BookDocument& book, const std::vector<qob::SearchHit>& hits) {
     const qob::Text open = StoreText(QStringLiteral("【"));
     const qob::Text close = StoreText(QStringLiteral("】"));
     const qob::Text inTitle = StoreText(QStringLiteral("(标题)"));
@@ -67,10 +70,10 @@ std::vector<qob::Text> HitTexts(const qob::ArticleList& book, const std::vector<
     std::vector<qob::Text> texts;
     texts.reserve(hits.size());
     for (const qob::SearchHit& hit : hits) {
-        const qob::Article& article = book.At(hit.article);
+        const auto position = static_cast<long long>(hit.article);
         const qob::Text where =
-            hit.field == qob::BookField::Title ? inTitle : SnippetOf(article.content, hit, ellipsis);
-        texts.push_back(open + OnOneLine(article.title) + close + where);
+            hit.field == qob::BookField::Title ? inTitle : SnippetOf(book.Content(position), hit, ellipsis);
+        texts.push_back(open + OnOneLine(qob::Text(book.Title(position))) + close + where);
     }
     return texts;
 }
@@ -85,12 +88,15 @@ QPushButton* AddButton(QWidget* bar, QLayout* row, const char* name, const QStri
 
 }  // namespace
 
-FindBar::FindBar(ReaderWindow& reader)
-    : QWidget(&reader, Qt::Tool),
+FindBar::FindBar(const BookDocument& book, ReaderView& reader, QWidget* readerWindow)
+    : QWidget(readerWindow, Qt::Tool),
+      book_(book),
       reader_(reader),
       needleBox_(new QLineEdit(this)),
       status_(new QLabel(this)),
+      hitTexts_(new TextListModel(this)),
       hitList_(new ListBox(this)) {
+    hitList_->setModel(hitTexts_);
     setObjectName(QStringLiteral("FindBar"));
     setWindowTitle(QStringLiteral("查找"));
     needleBox_->setObjectName(QStringLiteral("查找编辑框"));
@@ -129,19 +135,19 @@ void FindBar::Open() {
 void FindBar::PlaceBesideReader() {
     if (placed_) return;
     placed_ = true;
-    const QRect reader = reader_.frameGeometry();
+    const QRect reader = parentWidget()->frameGeometry();
     move(reader.right() - width() - kGapToReaderEdge, reader.top() + kDropBelowReaderTop);
 }
 
 void FindBar::Search() {
     needle_ = StoreText(needleBox_->text());
     searched_ = true;
-    ListHits(qob::SearchBook(reader_.OpenBook(), needle_));
+    ListHits(qob::SearchBook(book_.Articles(), needle_));
 }
 
 void FindBar::ListHits(const qob::SearchResult& result) {
     hits_ = result.hits;
-    hitList_->Reset(HitTexts(reader_.OpenBook(), hits_));
+    hitTexts_->SetTexts(HitTexts(book_, hits_));
     const auto count = static_cast<qulonglong>(hits_.size());
     if (needle_.empty()) {
         status_->clear();
@@ -177,7 +183,7 @@ void FindBar::GoToHit(int index) {
     if (index < 0 || index >= HitCount()) return;
     const qob::SearchHit hit = hits_[static_cast<std::size_t>(index)];
     // The book may have been edited, closed or replaced since the search.
-    if (!qob::HitStillHolds(reader_.OpenBook(), hit, needle_)) {
+    if (!qob::HitStillHolds(book_.Articles(), hit, needle_)) {
         Search();
         status_->setText(kBookChanged + status_->text());
         return;
@@ -187,13 +193,12 @@ void FindBar::GoToHit(int index) {
 }
 
 void FindBar::ShowInReader(const qob::SearchHit& hit) {
-    ListBox* contents = reader_.TableOfContents();
-    contents->SetSelection(static_cast<long long>(hit.article));
-    if (contents->Selection() != static_cast<int>(hit.article)) return;
+    reader_.SetSelection(static_cast<long long>(hit.article));
+    if (reader_.Selection() != static_cast<int>(hit.article)) return;
     reader_.ShowSelectedArticle();
     QPlainTextEdit* pane = reader_.ReadingPane();
     if (hit.field == qob::BookField::Content) {
-        SelectInPane(pane, reader_.OpenBook().At(hit.article).content, hit);
+        SelectInPane(pane, book_.Content(static_cast<long long>(hit.article)), hit);
     } else {
         pane->moveCursor(QTextCursor::Start);
     }
@@ -206,16 +211,3 @@ void FindBar::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
-
-// The reader's ways into the bar.
-
-FindBar& ReaderWindow::Finder() {
-    if (!findBar_) findBar_ = new FindBar(*this);
-    return *findBar_;
-}
-
-void ReaderWindow::FindInBook() { Finder().Open(); }
-
-void ReaderWindow::FindNext() { Finder().GoToNext(); }
-
-void ReaderWindow::FindPrevious() { Finder().GoToPrevious(); }

@@ -7,10 +7,12 @@
 #include "article.h"
 #include "book_search.h"
 
+class BookDocument;
 class ListBox;
 class QLabel;
 class QLineEdit;
-class ReaderWindow;
+class ReaderView;
+class TextListModel;
 
 // A small tool window over the reader that finds a text in every title and
 // content of the open book, lists the hits and shows the chosen one in the
@@ -18,7 +20,8 @@ class ReaderWindow;
 class FindBar : public QWidget {
     Q_OBJECT
 public:
-    explicit FindBar(ReaderWindow& reader);
+    // A tool window of `readerWindow`, which is `reader`, finding in `book`.
+    FindBar(const BookDocument& book, ReaderView& reader, QWidget* readerWindow);
 
     QLineEdit* NeedleBox() const { return needleBox_; }
     ListBox* HitList() const { return hitList_; }
@@ -47,9 +50,11 @@ private:
     void ShowInReader(const qob::SearchHit& hit);
     void PlaceBesideReader();
 
-    ReaderWindow& reader_;
+    const BookDocument& book_;
+    ReaderView& reader_;
     QLineEdit* needleBox_;
     QLabel* status_;
+    TextListModel* hitTexts_;
     ListBox* hitList_;
     qob::Text needle_;  // what the listed hits were found for
     bool searched_ = false;

@@ -3,6 +3,7 @@
 #include "book_text.h"
 #include "common_dialog.h"
 #include "exports.h"
+#include "messages.h"
 #include "prompter.h"
 #include "reader_window.h"
 #include "trim.h"
@@ -14,8 +15,8 @@ using BookWriter = qob::WriteOutcome (*)(const std::string& path, const qob::Art
 void Export(ReaderWindow& reader, const QString& filter, BookWriter write, const QString& doneMessage) {
     const std::optional<QString> path = reader.Dialog().AskSave(filter);
     if (!path) return;
-    if (write(PathForLibrary(*path), reader.OpenBook()) != qob::WriteOutcome::Ok) {
-        Prompts().Message(kCannotWriteMessage, MessageIcon::Stop);
+    if (write(PathForLibrary(*path), reader.OpenBook().Articles()) != qob::WriteOutcome::Ok) {
+        Prompts().Message(messages::kCannotWrite, MessageIcon::Stop);
         return;
     }
     qob::TrimWorkingSet();
@@ -25,11 +26,9 @@ void Export(ReaderWindow& reader, const QString& filter, BookWriter write, const
 }  // namespace
 
 void ReaderWindow::ExportRux() {
-    Export(*this, QStringLiteral("rux电子书(*.rux)|*.rux"), &qob::WriteRux,
-           QStringLiteral("保存为RUX格式电子书成功!"));
+    Export(*this, messages::kRuxFilter, &qob::WriteRux, messages::kRuxExported);
 }
 
 void ReaderWindow::ExportCustomText() {
-    Export(*this, QStringLiteral("自定义电子书(*.*)|*.*"), &qob::WriteCustomText,
-           QStringLiteral("保存为自定义格式电子书成功!"));
+    Export(*this, messages::kCustomFilter, &qob::WriteCustomText, messages::kCustomExported);
 }

@@ -23,14 +23,17 @@
 #include <QUrl>
 #include <span>
 
-#include "association.h"
 #include "book_file.h"
 #include "book_text.h"
+#include "box_text.h"
 #include "common_dialog.h"
+#include "find_bar.h"
 #include "form_control.h"
 #include "list_box.h"
+#include "messages.h"
 #include "prompter.h"
 #include "reader_icons.h"
+#include "text_models.h"
 #include "trim.h"
 #include "window_frame.h"
 
@@ -40,14 +43,6 @@ const QString kWindowTitle = QStringLiteral("QOB电子书编辑器V1.27");
 constexpr QSize kDesignedOuterSize(884, 650);
 // Qt's own limit for widget sizes is far larger; the form keeps to this one.
 constexpr int kLargestSize = 32627;
-
-const QString kCannotOpenMessage = QStringLiteral("打开电子书失败,请检查文件是否正常!");
-const QString kNotABookMessage = QStringLiteral("此电子书格式不能识别,请选择后缀为qob的电子书格式文件!");
-const QString kDamagedMessage = QStringLiteral("电子书文件已损坏,只读出了%1篇文章(文件记载共%2篇)!");
-const QString kFirstChapterMessage = QStringLiteral("已经到了第一章了,不能再后退了");
-const QString kLastChapterMessage = QStringLiteral("已经到底了,无法再往下");
-const QString kSavedMessage = QStringLiteral("保存成功!");
-const QString kSavedAsMessage = QStringLiteral("另存成功!");
 
 using Command = void (ReaderWindow::*)();
 
@@ -256,12 +251,14 @@ struct ReaderWindow::Form {
 };
 
 ReaderWindow::ReaderWindow(const QStringList& commandLineArgs, QWidget* parent)
-    : QMainWindow(parent), form_(new Form), commandLineArgs_(commandLineArgs) {
+    : QMainWindow(parent),
+      form_(new Form),
+      contentsTitles_(new TitleModel(openBook_, this)),
+      commandLineArgs_(commandLineArgs) {
     BuildForm();
 
     form_->contents->SetSelection(-1);
     SetFontSize(form_->pane, 11);
-    RegisterFileAssociation(PathForLibrary(QCoreApplication::applicationFilePath()));
     OpenBookFromCommandLine();
     AddGreetingPane(form_->statusBar);
     ArrangeReaderControls();
@@ -294,8 +291,9 @@ void ReaderWindow::BuildForm() {
 
     f.contentsGroup = Placed(new QGroupBox(client), "目录分组框", QRect(8, 74, 192, 504));
     f.contents = Placed(new ListBox(f.contentsGroup), "目录列表框", QRect(8, 16, 176, 478));
+    f.contents->setModel(contentsTitles_);
     connect(f.contents, &ListBox::UserSelected, this, &ReaderWindow::ShowSelectedArticle);
-    connect(f.contents, &ListBox::DoubleClicked, this, &ReaderWindow::EditSelectedArticle);
+    connect(f.contents, &ListBox::DoubleClickedAnywhere, this, &ReaderWindow::EditSelectedArticle);
 
     f.articleGroup = Placed(new QGroupBox(client), "分组框1", QRect(206, 74, 656, 506));
     f.pane = Placed(new QPlainTextEdit(f.articleGroup), "阅读编辑框", QRect(8, 16, 640, 480));
@@ -320,12 +318,17 @@ QMenu* ReaderWindow::ReadingMenu() const { return form_->readingMenu; }
 qob::Text ReaderWindow::PaneText() const { return BoxText(form_->pane); }
 void ReaderWindow::SetPaneText(const qob::Text& text) { SetBoxText(form_->pane, text); }
 
+int ReaderWindow::Selection() const { return form_->contents->Selection(); }
+void ReaderWindow::SetSelection(long long position) { form_->contents->SetSelection(position); }
+int ReaderWindow::ListedCount() const { return form_->contents->Count(); }
+qob::Text ReaderWindow::ListedTitle(long long position) const { return form_->contents->Text(position); }
+
 void ReaderWindow::SetArticleCaption(const qob::Text& title) {
     form_->articleGroup->setTitle(CaptionText(QStringLiteral("[文章标题]") + ShowText(title)));
 }
 
 void ReaderWindow::OpenBookFromDialog() {
-    const std::optional<QString> path = Dialog().AskOpen(kBookFilter);
+    const std::optional<QString> path = Dialog().AskOpen(messages::kBookFilter);
     if (!path) {
         qob::TrimWorkingSet();
         return;
@@ -337,16 +340,21 @@ void ReaderWindow::OpenBookFromCommandLine() {
     if (!commandLineArgs_.isEmpty()) LoadBookIntoReader(commandLineArgs_.constFirst());
 }
 
-void ReaderWindow::LoadBookIntoReader(const QString& path) {
+void ReaderWindow::EmptyOpenBook() {
+    contentsTitles_->KeepTitlesThroughNextReset();
     openBook_.Clear();
+}
+
+void ReaderWindow::LoadBookIntoReader(const QString& path) {
+    EmptyOpenBook();
     form_->pathBox->setText(path);
     qob::LoadedBook loaded = qob::ReadBook(PathForLibrary(path));
     switch (loaded.outcome) {
         case qob::ReadOutcome::CannotOpen:
-            Prompts().Message(kCannotOpenMessage, MessageIcon::Stop);
+            Prompts().Message(messages::kCannotOpenBook, MessageIcon::Stop);
             return;
         case qob::ReadOutcome::NotABook:
-            Prompts().Message(kNotABookMessage, MessageIcon::Stop);
+            Prompts().Message(messages::kNotABook, MessageIcon::Stop);
             return;
         case qob::ReadOutcome::Ok:
             break;
@@ -354,14 +362,12 @@ void ReaderWindow::LoadBookIntoReader(const QString& path) {
     ShowLoadedBook(std::move(loaded.articles));
     qob::TrimWorkingSet();
     if (loaded.damaged) {
-        Prompts().Message(kDamagedMessage.arg(openBook_.Count()).arg(loaded.announcedCount), MessageIcon::Stop);
+        Prompts().Message(messages::kDamagedBook.arg(openBook_.Count()).arg(loaded.announcedCount), MessageIcon::Stop);
     }
 }
 
 void ReaderWindow::ShowLoadedBook(qob::ArticleList articles) {
-    std::vector<qob::Text> titles = TitlesOf(articles);
-    openBook_ = std::move(articles);
-    form_->contents->Reset(std::move(titles));
+    openBook_.Reset(std::move(articles));
     form_->contents->SetSelection(0);
     ShowSelectedArticle();
     form_->contentsGroup->setTitle(QStringLiteral("[文章目录列表] %1 篇").arg(form_->contents->Count()));
@@ -370,16 +376,15 @@ void ReaderWindow::ShowLoadedBook(qob::ArticleList articles) {
 void ReaderWindow::ShowSelectedArticle() {
     const int selection = form_->contents->Selection();
     if (!openBook_.Contains(selection)) return;
-    const qob::Article& article = openBook_.At(static_cast<std::size_t>(selection));
-    SetPaneText(article.content);
+    SetPaneText(qob::Text(openBook_.Content(selection)));
     SetFontSize(form_->articleGroup, 10);
-    SetArticleCaption(article.title);
+    SetArticleCaption(qob::Text(openBook_.Title(selection)));
 }
 
 void ReaderWindow::PreviousArticle() {
     const int selection = form_->contents->Selection();
     if (selection == 0) {
-        Prompts().Message(kFirstChapterMessage, MessageIcon::Information);
+        Prompts().Message(messages::kFirstChapter, MessageIcon::Information);
         return;
     }
     form_->contents->SetSelection(selection - 1LL);
@@ -391,25 +396,24 @@ void ReaderWindow::NextArticle() {
     contents->SetSelection(contents->Selection() + 1LL);
     ShowSelectedArticle();
     if (contents->Selection() == contents->Count() - 1) {
-        Prompts().Message(kLastChapterMessage, MessageIcon::Information);
+        Prompts().Message(messages::kLastChapter, MessageIcon::Information);
     }
 }
 
 void ReaderWindow::CloseBook() {
     form_->pathBox->clear();
     SetPaneText({});
-    form_->contents->Clear();
     openBook_.Clear();
 }
 
-void ReaderWindow::SaveBook() { SaveOpenBook(kSavedMessage); }
-void ReaderWindow::SaveBookAs() { SaveOpenBook(kSavedAsMessage); }
+void ReaderWindow::SaveBook() { SaveOpenBook(messages::kSaved); }
+void ReaderWindow::SaveBookAs() { SaveOpenBook(messages::kSavedAs); }
 
 void ReaderWindow::SaveOpenBook(const QString& successMessage) {
-    const std::optional<QString> path = Dialog().AskSave(kBookFilter);
+    const std::optional<QString> path = Dialog().AskSave(messages::kBookFilter);
     if (!path) return;
-    if (qob::WriteBook(PathForLibrary(*path), openBook_) != qob::WriteOutcome::Ok) {
-        Prompts().Message(kCannotWriteMessage, MessageIcon::Stop);
+    if (qob::WriteBook(PathForLibrary(*path), openBook_.Articles()) != qob::WriteOutcome::Ok) {
+        Prompts().Message(messages::kCannotWrite, MessageIcon::Stop);
         return;
     }
     qob::TrimWorkingSet();
@@ -470,3 +474,16 @@ void ReaderWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     QTimer::singleShot(0, this, [this, path] { LoadBookIntoReader(path); });
 }
+
+// The reader's ways into the bar.
+
+FindBar& ReaderWindow::Finder() {
+    if (!findBar_) findBar_ = new FindBar(openBook_, *this, this);
+    return *findBar_;
+}
+
+void ReaderWindow::FindInBook() { Finder().Open(); }
+
+void ReaderWindow::FindNext() { Finder().GoToNext(); }
+
+void ReaderWindow::FindPrevious() { Finder().GoToPrevious(); }

@@ -5,28 +5,31 @@
 #include <QStringList>
 
 #include "article.h"
+#include "book_document.h"
+#include "reader_view.h"
 
 class CommonDialog;
 class FindBar;
 class ListBox;
+class TitleModel;
 class QPlainTextEdit;
 class QMenu;
 
 // The program's main window: table of contents, reading pane, menus,
 // toolbar and status bar.
-class ReaderWindow : public QMainWindow {
+class ReaderWindow : public QMainWindow, public ReaderView {
     Q_OBJECT
 public:
-    // Runs the window-created steps: association, command line, the book
-    // named by the first argument, the greeting pane.
+    // Runs the window-created steps: the book named by the first argument,
+    // the greeting pane.
     explicit ReaderWindow(const QStringList& commandLineArgs, QWidget* parent = nullptr);
     ~ReaderWindow() override;
 
-    qob::ArticleList& OpenBook() { return openBook_; }
+    BookDocument& OpenBook() { return openBook_; }
     const QStringList& CommandLineArgs() const { return commandLineArgs_; }
 
     ListBox* TableOfContents() const;      // 目录列表框
-    QPlainTextEdit* ReadingPane() const;   // 阅读编辑框
+    QPlainTextEdit* ReadingPane() const override;  // 阅读编辑框
     CommonDialog& Dialog() const;          // 阅读通用对话框
     QMenu* ReadingMenu() const;            // "  阅读"
     // The find bar, made when first asked for.
@@ -34,21 +37,30 @@ public:
 
     // The reading pane's text as book bytes (unchanged bytes while the pane
     // shows what was set), and setting it.
-    qob::Text PaneText() const;
-    void SetPaneText(const qob::Text& text);
+    qob::Text PaneText() const override;
+    void SetPaneText(const qob::Text& text) override;
     // The caption above the pane: "[文章标题]" followed by the title.
-    void SetArticleCaption(const qob::Text& title);
+    void SetArticleCaption(const qob::Text& title) override;
+
+    int Selection() const override;
+    void SetSelection(long long position) override;
+    int ListedCount() const override;
+    qob::Text ListedTitle(long long position) const override;
+
+    // The first step of a load: the book is emptied while the table of
+    // contents keeps its titles, which stay listed if the load then fails.
+    void EmptyOpenBook();
 
 public slots:
     void OpenBookFromDialog();
     void OpenBookFromCommandLine();
     void LoadBookIntoReader(const QString& path);
-    void ShowSelectedArticle();
+    void ShowSelectedArticle() override;
     void PreviousArticle();
     void NextArticle();
     void EditSelectedArticle();
     void CloseBook();
-    void SaveBook();
+    void SaveBook() override;
     void SaveBookAs();
     void ExportRux();
     void ExportCustomText();
@@ -95,7 +107,8 @@ private:
 
     struct Form;
     Form* form_;
-    qob::ArticleList openBook_;
+    BookDocument openBook_;
+    TitleModel* contentsTitles_;
     QStringList commandLineArgs_;
     FindBar* findBar_ = nullptr;
     QString lastImportPath_;

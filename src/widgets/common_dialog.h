@@ -34,5 +34,3 @@ private:
     QString lastPath_;
     FontChoice font_;
 };
-
-inline const QString kBookFilter = QStringLiteral("qob电子书(*.qob)|*.qob");

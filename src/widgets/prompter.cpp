@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "messages.h"
+
 namespace {
 
 // "description|pattern" to Qt's "description (pattern)"; a description that
@@ -106,7 +108,7 @@ public:
     void Message(const QString& text, MessageIcon icon) override {
         // No owner window: the box blocks the whole program.
         QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information,
-                        kMessageCaption, text, QMessageBox::Ok);
+                        messages::kCaption, text, QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }

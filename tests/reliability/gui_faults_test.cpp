@@ -102,10 +102,7 @@ private:
     }
 
     void PutInReader(const qob::ArticleList& book) {
-        reader_->OpenBook() = book;
-        std::vector<qob::Text> titles;
-        for (const qob::Article& article : book) titles.push_back(article.title);
-        reader_->TableOfContents()->Reset(titles);
+        reader_->OpenBook().Reset(book);
         reader_->TableOfContents()->SetSelection(0);
         reader_->ShowSelectedArticle();
     }
@@ -142,7 +139,7 @@ private:
         }
         case Writer::BookEditSave: {
             PutInReader(book);
-            BookEditWindow window(*reader_);
+            BookEditWindow window(reader_->OpenBook(), *reader_);
             window.findChild<QPushButton*>(QStringLiteral("清空本章1"))->click();
             return QStringLiteral("保存成功!");
         }
@@ -364,7 +361,7 @@ private slots:
         reader_->LoadBookIntoReader(path);
         QCOMPARE(ListedTitles(*reader_), QStringList{"ab"});
         QCOMPARE(reader_->ReadingPane()->toPlainText(), QStringLiteral("x"));
-        QCOMPARE(reader_->OpenBook(), ListOf({{"ab", "x"}}));
+        QCOMPARE(reader_->OpenBook().Articles(), ListOf({{"ab", "x"}}));
     }
 
     void editorsKeepBytesTheyDidNotChange_data() {
@@ -380,14 +377,14 @@ private slots:
         const qob::ArticleList book = ListOf({{kNotGb18030, kNotGb18030 + "\r\n\xD6"}, {"B", "B-text"}});
         PutInReader(book);
         if (bookEditWindow) {
-            BookEditWindow window(*reader_);
+            BookEditWindow window(reader_->OpenBook(), *reader_);
             window.ShowChapter(0);
             window.findChild<QPushButton*>(QStringLiteral("修改本章"))->click();
         } else {
-            ArticleEditWindow window(*reader_);
+            ArticleEditWindow window(reader_->OpenBook(), *reader_);
             window.findChild<QPushButton*>(QStringLiteral("修改本文章"))->click();
         }
-        QCOMPARE(reader_->OpenBook(), book);
+        QCOMPARE(reader_->OpenBook().Articles(), book);
         QCOMPARE(reader_->PaneText(), book.At(0).content);
 
         const QString saved = dir_->Path(QStringLiteral("saved.qob"));

@@ -29,10 +29,7 @@ struct Reader {
     Reader() { window.show(); }
 
     void Open(const std::vector<qob::Article>& articles) {
-        for (const qob::Article& article : articles) {
-            window.OpenBook().Append(article);
-            window.TableOfContents()->Add(article.title);
-        }
+        for (const qob::Article& article : articles) window.OpenBook().Append(article);
         window.TableOfContents()->SetSelection(0);
         window.ShowSelectedArticle();
     }
@@ -267,7 +264,7 @@ void ReaderAppearanceTest::PasteReplacesTheSelection() {
     reader.window.PasteClipboard();
     QCOMPARE(reader.pane->toPlainText(), QStringLiteral("pasted text"));
     QCOMPARE(reader.window.PaneText(), qob::Text("pasted text"));
-    QCOMPARE(reader.window.OpenBook().At(0).content, qob::Text("first text"));
+    QCOMPARE(reader.window.OpenBook().ArticleAt(0).content, qob::Text("first text"));
     QVERIFY(reader.pane->isReadOnly());
     QTest::keyClicks(reader.pane, QStringLiteral("typed"));
     QCOMPARE(reader.pane->toPlainText(), QStringLiteral("pasted text"));

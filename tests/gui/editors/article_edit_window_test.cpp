@@ -21,7 +21,7 @@ private:
 
     QString PaneText() const { return reader->ReadingPane()->toPlainText(); }
     ListBox* Contents() const { return reader->TableOfContents(); }
-    void Open() { window = new ArticleEditWindow(*reader); }
+    void Open() { window = new ArticleEditWindow(reader->OpenBook(), *reader); }
     // What the reader's paste command does to its pane.
     void PasteIntoPane(const QString& text) {
         reader->ReadingPane()->moveCursor(QTextCursor::End);
@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(listed, QStringLiteral("C"));
         QCOMPARE(title, QStringLiteral("C"));
         QCOMPARE(content, QStringLiteral("C-text"));
-        QCOMPARE(reader->OpenBook(), LetterBook("ABCD"));
+        QCOMPARE(reader->OpenBook().Articles(), LetterBook("ABCD"));
     }
 
     void pastedPaneTextArrivesAndRestoreBringsBackTheStoredOne() {
@@ -82,7 +82,7 @@ private slots:
 
         Button(window, "修改本文章")->click();
 
-        QCOMPARE(ShowText(reader->OpenBook().At(1).content), QStringLiteral("B-text pasted"));
+        QCOMPARE(ShowText(reader->OpenBook().ArticleAt(1).content), QStringLiteral("B-text pasted"));
     }
 
     void modifyRenamesTheEntryInPlaceAndCloses_data() {
@@ -101,7 +101,7 @@ private slots:
         const QString titles = QStringLiteral("A,%1,C").arg(title);
         QCOMPARE(Titles(Contents()), titles);
         QCOMPARE(Titles(reader->OpenBook()), titles);
-        QCOMPARE(ShowText(reader->OpenBook().At(1).content), QStringLiteral("new text"));
+        QCOMPARE(ShowText(reader->OpenBook().ArticleAt(1).content), QStringLiteral("new text"));
         QCOMPARE(Contents()->Selection(), 1);
         QCOMPARE(PaneText(), QStringLiteral("new text"));
         QCOMPARE(ArticleCaption(*reader), QStringLiteral("[文章标题]") + title);
@@ -120,7 +120,7 @@ private slots:
         Button(window, "按钮1")->click();
 
         QVERIFY(Closed());
-        QCOMPARE(reader->OpenBook(), LetterBook("ABC"));
+        QCOMPARE(reader->OpenBook().Articles(), LetterBook("ABC"));
         QCOMPARE(Titles(Contents()), QStringLiteral("A,B,C"));
         QCOMPARE(PaneText(), QStringLiteral("B-text"));
     }

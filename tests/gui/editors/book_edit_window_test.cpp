@@ -31,7 +31,7 @@ private:
     QString PaneText() const { return reader->ReadingPane()->toPlainText(); }
     ListBox* Contents() const { return reader->TableOfContents(); }
 
-    void Open() { window = new BookEditWindow(*reader); }
+    void Open() { window = new BookEditWindow(reader->OpenBook(), *reader); }
 
 private slots:
     void init() {
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(Titles(reader->OpenBook()), titles);
         QCOMPARE(Titles(List(window)), titles);
         QCOMPARE(Titles(Contents()), titles);
-        QCOMPARE(ShowText(reader->OpenBook().At(2).content), QStringLiteral("new text"));
+        QCOMPARE(ShowText(reader->OpenBook().ArticleAt(2).content), QStringLiteral("new text"));
         QCOMPARE(PaneText(), QStringLiteral("new text"));
         QCOMPARE(ArticleCaption(*reader), QStringLiteral("[文章标题]") + title);
         QCOMPARE(List(window)->Selection(), 2);
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(Titles(reader->OpenBook()), titles);
         QCOMPARE(Titles(List(window)), titles);
         QCOMPARE(Titles(Contents()), titles);
-        for (const qob::Article& article : reader->OpenBook())
+        for (const qob::Article& article : reader->OpenBook().Articles())
             QCOMPARE(article.content, article.title + "-text");
         QCOMPARE(List(window)->Selection(), selectedAfter);
         QCOMPARE(Contents()->Selection(), selectedAfter);
@@ -197,7 +197,7 @@ private slots:
         Button(window, "清空本章")->click();
         QCOMPARE(TitleBoxText(window), QString());
         QCOMPARE(ContentBoxText(window), QString());
-        QCOMPARE(reader->OpenBook(), LetterBook("AB"));
+        QCOMPARE(reader->OpenBook().Articles(), LetterBook("AB"));
         QCOMPARE(PaneText(), QStringLiteral("B-text"));
     }
 

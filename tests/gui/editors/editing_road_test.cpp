@@ -49,7 +49,7 @@ private slots:
         reader.LoadBookIntoReader(made);
         QCOMPARE(Titles(reader.TableOfContents()), QStringLiteral("第一章,第二章"));
 
-        auto* edit = new BookEditWindow(reader);
+        auto* edit = new BookEditWindow(reader.OpenBook(), reader);
         UserSelects(List(edit), 1);
         Type(edit, "主目录编辑框", "正文编辑框", QStringLiteral("第二章(改)"), QStringLiteral("新的正文"));
         Button(edit, "修改本章")->click();

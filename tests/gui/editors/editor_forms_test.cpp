@@ -26,8 +26,8 @@ private:
 
     void OpenWindow(const QString& kind) {
         if (kind == u"make") window = new MakeWindow;
-        if (kind == u"book edit") window = new BookEditWindow(*reader);
-        if (kind == u"article edit") window = new ArticleEditWindow(*reader);
+        if (kind == u"book edit") window = new BookEditWindow(reader->OpenBook(), *reader);
+        if (kind == u"article edit") window = new ArticleEditWindow(reader->OpenBook(), *reader);
     }
 
     static void AddWindowRows() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "book_document.h"
 #include "book_text.h"
 #include "list_box.h"
 #include "reader_window.h"
@@ -27,9 +28,11 @@ QString Titles(const ListBox* box) {
 
 QString Titles(const qob::ArticleList& book) {
     QStringList titles;
-    for (const qob::Article& article : book) titles << ShowText(article.title);
+    for (std::size_t i = 0; i < book.Count(); ++i) titles << ShowText(book.Title(i));
     return titles.join(u',');
 }
+
+QString Titles(const BookDocument& book) { return Titles(book.Articles()); }
 
 QString TitleBoxText(const QWidget* window) { return Named<QLineEdit>(window, "主目录编辑框")->text(); }
 QString ContentBoxText(const QWidget* window) { return Named<QPlainTextEdit>(window, "正文编辑框")->toPlainText(); }
@@ -48,17 +51,14 @@ void UserSelects(ListBox* box, int row) {
 }
 
 void ShowInReader(ReaderWindow& reader, const QString& letters, int shown) {
-    reader.OpenBook() = LetterBook(letters);
-    std::vector<qob::Text> titles;
-    for (const qob::Article& article : reader.OpenBook()) titles.push_back(article.title);
-    reader.TableOfContents()->Reset(titles);
+    reader.OpenBook().Reset(LetterBook(letters));
     reader.TableOfContents()->SetSelection(shown);
     reader.ShowSelectedArticle();
 }
 
 void MakeStale(ReaderWindow& reader, const QString& letters, int selected) {
     ShowInReader(reader, letters, selected);
-    reader.OpenBook().Clear();
+    reader.EmptyOpenBook();
 }
 
 QString ArticleCaption(const ReaderWindow& reader) { return Named<QGroupBox>(&reader, "分组框1")->title(); }

@@ -6,6 +6,7 @@
 
 #include "article.h"
 
+class BookDocument;
 class ListBox;
 class QPushButton;
 class QWidget;
@@ -19,6 +20,7 @@ qob::ArticleList LetterBook(const QString& letters);
 // Titles joined by commas: "A,B,C"; "" for none.
 QString Titles(const ListBox* box);
 QString Titles(const qob::ArticleList& book);
+QString Titles(const BookDocument& book);
 
 // A control by its form name; aborts the test run when it is missing, so a
 // misnamed control shows at once.

@@ -46,7 +46,7 @@ qob::ArticleList Read(const QString& path) { return qob::ReadBook(QFile::encodeN
 
 QString ContentAt(const MakeWindow* window, int position) {
     if (!window->ComposedBook().Contains(position)) return QStringLiteral("<none>");
-    return ShowText(window->ComposedBook().At(static_cast<std::size_t>(position)).content);
+    return ShowText(window->ComposedBook().ArticleAt(static_cast<std::size_t>(position)).content);
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(prompts.MessageTexts(), QStringList{QStringLiteral("请输入电子书主目录标题")});
         QCOMPARE(prompts.messages.front().icon, MessageIcon::Stop);
         QCOMPARE(Titles(List(window)), QStringLiteral("A,B"));
-        QCOMPARE(Titles(window->ComposedBook()), QStringLiteral("A,B"));
+        QCOMPARE(Titles(window->ComposedBook().Articles()), QStringLiteral("A,B"));
         QCOMPARE(ContentAt(window, 1), QStringLiteral("B-text"));
         QCOMPARE(List(window)->Selection(), 1);
     }
@@ -91,7 +91,7 @@ private slots:
         Type(window, QStringLiteral(" "), QString());
         Button(window, "添加按钮")->click();
         QVERIFY(prompts.messages.empty());
-        QCOMPARE(Titles(window->ComposedBook()), QStringLiteral(" "));
+        QCOMPARE(Titles(window->ComposedBook().Articles()), QStringLiteral(" "));
         QCOMPARE(ContentAt(window, 0), QString());
     }
 
@@ -134,7 +134,7 @@ private slots:
 
         QVERIFY(prompts.messages.empty());
         QCOMPARE(Titles(List(window)), titles);
-        QCOMPARE(Titles(window->ComposedBook()), titles);
+        QCOMPARE(Titles(window->ComposedBook().Articles()), titles);
         QCOMPARE(List(window)->Selection(), selectedAfter);
         for (int i = 0; i < static_cast<int>(titles.split(u',').size()) && !titles.isEmpty(); ++i)
             QCOMPARE(ContentAt(window, i), titles.split(u',')[i] + QStringLiteral("-text"));
@@ -158,7 +158,7 @@ private slots:
         Button(window, "修改按钮")->click();
 
         QCOMPARE(Titles(List(window)), QStringLiteral("A,X,C"));
-        QCOMPARE(Titles(window->ComposedBook()), QStringLiteral("A,X,C"));
+        QCOMPARE(Titles(window->ComposedBook().Articles()), QStringLiteral("A,X,C"));
         QCOMPARE(ContentAt(window, 1), QStringLiteral("X-text"));
         QCOMPARE(List(window)->Selection(), 1);
         QCOMPARE(prompts.MessageTexts(), QStringList{QStringLiteral("文章修改成功!")});
@@ -180,7 +180,7 @@ private slots:
         Button(window, "修改按钮")->click();
 
         QVERIFY(prompts.messages.empty());
-        QCOMPARE(Titles(window->ComposedBook()), Titles(LetterBook(letters)));
+        QCOMPARE(Titles(window->ComposedBook().Articles()), Titles(LetterBook(letters)));
         QCOMPARE(Titles(List(window)), Titles(LetterBook(letters)));
     }
 
@@ -223,7 +223,7 @@ private slots:
         Button(window, "清空按钮")->click();
         QCOMPARE(TitleBox(window)->text(), QString());
         QCOMPARE(ContentBox(window)->toPlainText(), QString());
-        QCOMPARE(Titles(window->ComposedBook()), QStringLiteral("A,B"));
+        QCOMPARE(Titles(window->ComposedBook().Articles()), QStringLiteral("A,B"));
         QCOMPARE(List(window)->Selection(), 1);
     }
 
@@ -297,7 +297,7 @@ private slots:
         if (!messages.isEmpty()) QCOMPARE(prompts.messages.front().icon, MessageIcon::Stop);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(Titles(List(window)), QStringLiteral("A,B"));
-        QCOMPARE(Titles(window->ComposedBook()), QStringLiteral("A,B"));
+        QCOMPARE(Titles(window->ComposedBook().Articles()), QStringLiteral("A,B"));
         QCOMPARE(List(window)->Selection(), 1);
         QCOMPARE(TitleBox(window)->text(), QStringLiteral("typed"));
         QCOMPARE(ContentBox(window)->toPlainText(), QStringLiteral("text"));

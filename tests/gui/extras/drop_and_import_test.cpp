@@ -130,7 +130,7 @@ private:
             seen.opened = true;
             seen.modal = window->isModal();
             seen.entries = Entries(window->findChild<ListBox*>(QStringLiteral("列表框")));
-            seen.composed = window->ComposedBook();
+            seen.composed = window->ComposedBook().Articles();
             window->close();
         });
         ImportEntry()->trigger();
@@ -301,8 +301,8 @@ private slots:
         prompter_->fileAnswers.push_back(RawFile(QStringLiteral("novel.txt"), kNovel));
         ImportEntry()->trigger();
         QCOMPARE(MakeWindow::Instance(), window);
-        QCOMPARE(Titles(window->ComposedBook()), QStringList({"我的文章", "前言", "第一章 风起", "第二章 云涌"}));
-        QCOMPARE(Entries(window->findChild<ListBox*>(QStringLiteral("列表框"))), Titles(window->ComposedBook()));
+        QCOMPARE(Titles(window->ComposedBook().Articles()), QStringList({"我的文章", "前言", "第一章 风起", "第二章 云涌"}));
+        QCOMPARE(Entries(window->findChild<ListBox*>(QStringLiteral("列表框"))), Titles(window->ComposedBook().Articles()));
         QVERIFY(!window->isModal());
     }
 };

@@ -83,7 +83,7 @@ private:
 
     void VerifyShown(const Expected& expected) {
         QCOMPARE(Window().TableOfContents()->Selection(), expected.article);
-        const qob::Article& article = Window().OpenBook().At(static_cast<std::size_t>(expected.article));
+        const qob::Article article = Window().OpenBook().ArticleAt(static_cast<std::size_t>(expected.article));
         QCOMPARE(Window().PaneText(), article.content);
         QCOMPARE(ArticleGroup(Window())->title(), QStringLiteral("[文章标题]") + ShowText(article.title));
         const QTextCursor cursor = Pane()->textCursor();

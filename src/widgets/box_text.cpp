@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "book_text.h"
+#include "box_text.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVariant>
 
-#include "codec.h"
+#include "book_text.h"
 
 namespace {
 
@@ -29,16 +28,6 @@ qob::Text Recall(const QObject* box, const QString& now) {
 }
 
 }  // namespace
-
-QString ShowText(std::string_view bytes) {
-    return QString::fromStdString(qob::CrlfToLf(qob::Gb18030ToUtf8(bytes)));
-}
-
-qob::Text StoreText(const QString& shown) {
-    return qob::Utf8ToGb18030(qob::LfToCrlf(shown.toStdString()));
-}
-
-std::string PathForLibrary(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 void SetBoxText(QPlainTextEdit* box, const qob::Text& bytes) {
     const QString shown = ShowText(bytes);

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <string_view>
+
+#include "article.h"
+
+// One book being read or composed: its articles in order, each title and
+// content kept as the book's own bytes, so that an article nobody edits is
+// saved byte for byte. Every change goes through here and is announced, so
+// that each window showing the book follows it.
+//
+// Positions are those of the list boxes showing the titles. Inserting takes
+// 0..Count(); any other position, and removing or changing a position that
+// is not an article, does nothing and announces nothing. Reading outside the
+// book gives the empty text.
+class BookDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit BookDocument(QObject* parent = nullptr);
+
+    int Count() const { return static_cast<int>(articles_.Count()); }
+    bool Empty() const { return articles_.Empty(); }
+    bool Contains(long long position) const { return articles_.Contains(position); }
+    std::string_view Title(long long position) const;
+    std::string_view Content(long long position) const;
+    qob::Article ArticleAt(long long position) const;
+    // The whole book, for writing, exporting and searching it.
+    const qob::ArticleList& Articles() const { return articles_; }
+
+    void Append(qob::Article article);
+    bool Insert(long long position, qob::Article article);
+    bool Remove(long long position);
+    bool Replace(long long position, qob::Article article);
+    bool SetTitle(long long position, qob::Text title);
+    bool SetContent(long long position, qob::Text content);
+    // Becomes `articles`, a book just read, at once.
+    void Reset(qob::ArticleList articles);
+    void Clear();
+
+signals:
+    void ArticleAboutToBeInserted(int position);
+    void ArticleInserted(int position);
+    void ArticleAboutToBeRemoved(int position);
+    void ArticleRemoved(int position);
+    void TitleChanged(int position);
+    void ContentChanged(int position);
+    // Around Reset and Clear.
+    void AboutToBeReset();
+    void WasReset();
+
+private:
+    qob::ArticleList articles_;
+};

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// Every message the program shows in a message box, and the filters of its
+// file dialogs; the texts of the forms are in the forms.
+namespace messages {
+
+inline const QString kCaption = QStringLiteral("友情提示!");
+
+// Opening, paging and saving the open book.
+inline const QString kCannotOpenBook = QStringLiteral("打开电子书失败,请检查文件是否正常!");
+inline const QString kNotABook = QStringLiteral("此电子书格式不能识别,请选择后缀为qob的电子书格式文件!");
+inline const QString kDamagedBook = QStringLiteral("电子书文件已损坏,只读出了%1篇文章(文件记载共%2篇)!");
+inline const QString kFirstChapter = QStringLiteral("已经到了第一章了,不能再后退了");
+inline const QString kLastChapter = QStringLiteral("已经到底了,无法再往下");
+inline const QString kSaved = QStringLiteral("保存成功!");
+inline const QString kSavedAs = QStringLiteral("另存成功!");
+// What every command that fails to write a file says.
+inline const QString kCannotWrite = QStringLiteral("文件写入失败,请检查文件是否正常");
+inline const QString kRuxExported = QStringLiteral("保存为RUX格式电子书成功!");
+inline const QString kCustomExported = QStringLiteral("保存为自定义格式电子书成功!");
+
+// Importing a text file.
+inline const QString kCannotOpenText = QStringLiteral("打开文本文件失败,请检查文件是否正常!");
+inline const QString kNotText = QStringLiteral("此文件不是UTF-8或GB18030编码的文本文件,无法导入!");
+inline const QString kNothingToImport = QStringLiteral("文本文件中没有内容,没有可导入的文章!");
+
+// The editing windows.
+inline const QString kArticleModified = QStringLiteral("本文章修改成功!");
+inline const QString kComposedArticleModified = QStringLiteral("文章修改成功!");
+inline const QString kTitleMissing = QStringLiteral("请输入电子书主目录标题");
+inline const QString kBookGenerated = QStringLiteral("电子书制作完成!");
+
+// File dialog filters: description, a bar, pattern.
+inline const QString kBookFilter = QStringLiteral("qob电子书(*.qob)|*.qob");
+inline const QString kTextFilter = QStringLiteral("文本文件(*.txt)|*.txt");
+inline const QString kRuxFilter = QStringLiteral("rux电子书(*.rux)|*.rux");
+inline const QString kCustomFilter = QStringLiteral("自定义电子书(*.*)|*.*");
+
+}  // namespace messages
