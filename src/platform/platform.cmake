@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Platform glue without Qt: command-line splitting and the file association.
-# Included from src/app, or on its own when the GUI is left out.
+# Included from src/platform/CMakeLists.txt.
 set(QOB_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/data/desktop)
 set(QOB_DESKTOP_FILES
   ${QOB_DESKTOP_DIR}/x-qob.xml

@@ -46,9 +46,9 @@ QGroupBox* Group(const char* name, const char* caption, const QRect& place, QWid
     return Placed(new QGroupBox(QString::fromUtf8(caption), parent), name, place);
 }
 
-void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+void Color(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
     QPalette palette = widget->palette();
-    palette.setColor(role, colour);
+    palette.setColor(role, color);
     widget->setPalette(palette);
 }
 
@@ -59,8 +59,8 @@ QPlainTextEdit* ChangeLog(QWidget* parent) {
     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Colour(log, QPalette::Base, Qt::white);
-    Colour(log, QPalette::Text, Qt::black);
+    Color(log, QPalette::Base, Qt::white);
+    Color(log, QPalette::Text, Qt::black);
     log->setPlainText(Shown(Lines(kChangeLogEntries, kFirstVersionsEntry)));
     return log;
 }
@@ -80,7 +80,7 @@ AboutWindow::AboutWindow()
     QGroupBox* introduction = Group("分组框1", kIntroductionCaption, QRect(16, 47, 488, 160), this);
     Label("标签4", QString::fromUtf8(kHelpText), QRect(15, 14, 465, 66), introduction);
     QLabel* warning = Label("标签6", Lines(kPrincipleLine, kWarningLine), QRect(16, 80, 456, 48), introduction);
-    Colour(warning, QPalette::WindowText, QColor(0, 128, 0));
+    Color(warning, QPalette::WindowText, QColor(0, 128, 0));
     Label("标签5", QString::fromUtf8(kClosingRemark), QRect(16, 134, 456, 18), introduction);
 
     QGroupBox* updates = Group("分组框2", kUpdatesCaption, QRect(16, 207, 488, 128), this);

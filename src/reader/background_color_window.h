@@ -5,8 +5,8 @@
 
 class ColorPicker;
 
-// "设置背景颜色": one colour picker, starting at white, and OK / cancel.
-// exec() returns Accepted for OK; Color() is then the picked colour.
+// "设置背景颜色": one color picker, starting at white, and OK / cancel.
+// exec() returns Accepted for OK; Color() is then the picked color.
 class BackgroundColorWindow : public FixedDialog {
     Q_OBJECT
 public:

@@ -24,12 +24,12 @@ void ChangePaneFont(QWidget* pane, Change change) {
     pane->setFont(font);
 }
 
-void SetPaneColour(QWidget* pane, QPalette::ColorRole role, const QColor& colour) {
+void SetPaneColor(QWidget* pane, QPalette::ColorRole role, const QColor& color) {
     QPalette palette = pane->palette();
-    // Every group, so that the colour also shows while the window is
+    // Every group, so that the color also shows while the window is
     // inactive and under styles that draw those groups differently.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, role, colour);
+        palette.setColor(group, role, color);
     pane->setPalette(palette);
 }
 
@@ -84,8 +84,8 @@ QColor PaneBackgroundColor(const QWidget* pane) {
     return pane->palette().color(QPalette::Active, QPalette::Base);
 }
 
-void SetPaneTextColor(QWidget* pane, const QColor& colour) { SetPaneColour(pane, QPalette::Text, colour); }
+void SetPaneTextColor(QWidget* pane, const QColor& color) { SetPaneColor(pane, QPalette::Text, color); }
 
-void SetPaneBackgroundColor(QWidget* pane, const QColor& colour) {
-    SetPaneColour(pane, QPalette::Base, colour);
+void SetPaneBackgroundColor(QWidget* pane, const QColor& color) {
+    SetPaneColor(pane, QPalette::Base, color);
 }

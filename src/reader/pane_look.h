@@ -7,7 +7,7 @@
 class QFont;
 class QWidget;
 
-// The reading pane's look (font and colours) lives in the pane widget
+// The reading pane's look (font and colors) lives in the pane widget
 // itself; nothing else keeps a copy, so paging or opening another book,
 // which only replaces the text, cannot lose it.
 //
@@ -37,5 +37,5 @@ int DefaultPointSize();
 
 QColor PaneTextColor(const QWidget* pane);
 QColor PaneBackgroundColor(const QWidget* pane);
-void SetPaneTextColor(QWidget* pane, const QColor& colour);
-void SetPaneBackgroundColor(QWidget* pane, const QColor& colour);
+void SetPaneTextColor(QWidget* pane, const QColor& color);
+void SetPaneBackgroundColor(QWidget* pane, const QColor& color);

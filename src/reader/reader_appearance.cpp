@@ -86,7 +86,7 @@ void ReaderWindow::CutSelection() {
 void ReaderWindow::ChooseReadingFont() {
     const FontChoice values = Dialog().AskFont();
     QPlainTextEdit* pane = ReadingPane();
-    SetPaneTextColor(pane, values.colour);
+    SetPaneTextColor(pane, values.color);
     SetPaneFontFace(pane, values.face);
     SetPaneFontSize(pane, values.pointSize);
     SetPaneFontBold(pane, values.bold);
@@ -106,9 +106,9 @@ void ReaderWindow::ZoomOut() { Zoom(ReadingPane(), -kZoomStep); }
 
 void ReaderWindow::ApplyColorScheme(int scheme) {
     if (scheme < 1 || scheme > static_cast<int>(kColorSchemes.size())) return;
-    const ColorScheme& colours = kColorSchemes[static_cast<std::size_t>(scheme - 1)];
-    SetPaneBackgroundColor(ReadingPane(), colours.background);
-    SetPaneTextColor(ReadingPane(), colours.text);
+    const ColorScheme& colors = kColorSchemes[static_cast<std::size_t>(scheme - 1)];
+    SetPaneBackgroundColor(ReadingPane(), colors.background);
+    SetPaneTextColor(ReadingPane(), colors.text);
 }
 
 void ReaderWindow::ShowReadingMenu(const QPoint& panePosition) {

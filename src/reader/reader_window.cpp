@@ -91,7 +91,7 @@ constexpr MenuEntry kFileMenu[] = {
     {"退出", &ReaderWindow::ExitProgram},
 };
 
-// The colour-scheme submenu and the find entry follow.
+// The color-scheme submenu and the find entry follow.
 constexpr MenuEntry kReadingMenu[] = {
     {"上一章", &ReaderWindow::PreviousArticle},
     {"下一章", &ReaderWindow::NextArticle},
@@ -187,10 +187,10 @@ void BuildReadingPane(QPlainTextEdit* pane, QObject* rightButtonWatcher) {
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Articles can be many megabytes; an undo history would double them.
     pane->setUndoRedoEnabled(false);
-    QPalette colours = pane->palette();
-    colours.setColor(QPalette::Text, Qt::black);
-    colours.setColor(QPalette::Base, Qt::white);
-    pane->setPalette(colours);
+    QPalette colors = pane->palette();
+    colors.setColor(QPalette::Text, Qt::black);
+    colors.setColor(QPalette::Base, Qt::white);
+    pane->setPalette(colors);
     // The right button opens the reading menu instead of the editor's own.
     pane->setContextMenuPolicy(Qt::PreventContextMenu);
     pane->viewport()->installEventFilter(rightButtonWatcher);

@@ -15,33 +15,33 @@
 
 namespace {
 
-constexpr int kPaletteColumns = 8;
+constexpr int kGridColumns = 8;
 constexpr int kSwatchSize = 16;
 constexpr int kArrowWidth = 16;
 constexpr int kInset = 4;
 
-QString ColourName(const QColor& colour) {
-    return QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+QString ColorName(const QColor& color) {
+    return QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
 }
 
-QToolButton* Swatch(const QColor& colour, QWidget* parent) {
+QToolButton* Swatch(const QColor& color, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setFixedSize(kSwatchSize + kInset, kSwatchSize + kInset);
     button->setAutoRaise(true);
     QPixmap pixmap(kSwatchSize, kSwatchSize);
-    pixmap.fill(colour);
+    pixmap.fill(color);
     button->setIcon(QIcon(pixmap));
     button->setIconSize(pixmap.size());
-    button->setToolTip(ColourName(colour));
-    button->setAccessibleName(ColourName(colour));
+    button->setToolTip(ColorName(color));
+    button->setAccessibleName(ColorName(color));
     return button;
 }
 
-void DrawArrow(QPainter& painter, const QRect& box, const QColor& colour) {
+void DrawArrow(QPainter& painter, const QRect& box, const QColor& color) {
     const QPoint centre = box.center();
     const QPolygon arrow({centre + QPoint(-4, -2), centre + QPoint(4, -2), centre + QPoint(0, 2)});
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
+    painter.setBrush(color);
     painter.drawPolygon(arrow);
 }
 
@@ -49,11 +49,11 @@ void DrawArrow(QPainter& painter, const QRect& box, const QColor& colour) {
 
 ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(ColourName(colour_));
+    setAccessibleName(ColorName(color_));
 }
 
 const QList<QColor>& ColorPicker::CommonColors() {
-    static const QList<QColor> colours = {
+    static const QList<QColor> colors = {
         {255, 128, 128}, {255, 255, 128}, {128, 255, 128}, {0, 255, 128},
         {128, 255, 255}, {0, 128, 255},   {255, 128, 192}, {255, 128, 255},
         {255, 0, 0},     {255, 255, 0},   {128, 255, 0},   {0, 255, 64},
@@ -67,33 +67,33 @@ const QList<QColor>& ColorPicker::CommonColors() {
         {0, 0, 0},       {128, 128, 0},   {128, 128, 64},  {128, 128, 128},
         {64, 128, 128},  {192, 192, 192}, {64, 64, 64},    {255, 255, 255},
     };
-    return colours;
+    return colors;
 }
 
-void ColorPicker::SetColor(const QColor& colour) {
-    colour_ = colour;
-    setAccessibleName(ColourName(colour_));
+void ColorPicker::SetColor(const QColor& color) {
+    color_ = color;
+    setAccessibleName(ColorName(color_));
     update();
 }
 
-void ColorPicker::OpenPalette() {
-    if (!palette_) palette_ = BuildPalette();
-    palette_->move(mapToGlobal(QPoint(0, height())));
-    palette_->show();
+void ColorPicker::OpenColorGrid() {
+    if (!colorGrid_) colorGrid_ = BuildColorGrid();
+    colorGrid_->move(mapToGlobal(QPoint(0, height())));
+    colorGrid_->show();
 }
 
-QFrame* ColorPicker::BuildPalette() {
+QFrame* ColorPicker::BuildColorGrid() {
     auto* popup = new QFrame(this, Qt::Popup);
     popup->setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(popup);
     column->setContentsMargins(kInset, kInset, kInset, kInset);
     auto* grid = new QGridLayout;
     grid->setSpacing(0);
-    const QList<QColor>& colours = CommonColors();
-    for (int i = 0; i < colours.size(); ++i) {
-        QToolButton* swatch = Swatch(colours[i], popup);
-        connect(swatch, &QToolButton::clicked, this, [this, colour = colours[i]] { Choose(colour); });
-        grid->addWidget(swatch, i / kPaletteColumns, i % kPaletteColumns);
+    const QList<QColor>& colors = CommonColors();
+    for (int i = 0; i < colors.size(); ++i) {
+        QToolButton* swatch = Swatch(colors[i], popup);
+        connect(swatch, &QToolButton::clicked, this, [this, color = colors[i]] { Choose(color); });
+        grid->addWidget(swatch, i / kGridColumns, i % kGridColumns);
     }
     column->addLayout(grid);
     auto* other = new QPushButton(kOtherColorCaption, popup);
@@ -102,15 +102,15 @@ QFrame* ColorPicker::BuildPalette() {
     return popup;
 }
 
-void ColorPicker::Choose(const QColor& colour) {
-    palette_->hide();
-    SetColor(colour);
-    emit ColorChosen(colour);
+void ColorPicker::Choose(const QColor& color) {
+    colorGrid_->hide();
+    SetColor(color);
+    emit ColorChosen(color);
 }
 
 void ColorPicker::ChooseOther() {
-    palette_->hide();
-    if (std::optional<QColor> chosen = Prompts().ChooseColor(colour_)) Choose(*chosen);
+    colorGrid_->hide();
+    if (std::optional<QColor> chosen = Prompts().ChooseColor(color_)) Choose(*chosen);
 }
 
 void ColorPicker::paintEvent(QPaintEvent*) {
@@ -122,7 +122,7 @@ void ColorPicker::paintEvent(QPaintEvent*) {
     style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &frame, &painter, this);
     const QRect inside = rect().adjusted(kInset, kInset, -kInset, -kInset);
     const QRect swatch = inside.adjusted(0, 0, -kArrowWidth, 0);
-    painter.fillRect(swatch, colour_);
+    painter.fillRect(swatch, color_);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     DrawArrow(painter, QRect(swatch.right(), inside.top(), kArrowWidth, inside.height()),
@@ -136,13 +136,13 @@ void ColorPicker::paintEvent(QPaintEvent*) {
 }
 
 void ColorPicker::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) OpenPalette();
+    if (event->button() == Qt::LeftButton) OpenColorGrid();
     else QWidget::mousePressEvent(event);
 }
 
 void ColorPicker::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Space || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)
-        OpenPalette();
+        OpenColorGrid();
     else QWidget::keyPressEvent(event);
 }

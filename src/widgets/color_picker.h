@@ -6,26 +6,26 @@
 
 class QFrame;
 
-// A small control showing one colour. A click opens a palette of common
-// colours beside it; its last entry, "其他颜色...", asks for any colour
-// through the program's colour dialog. There is no transparent choice.
+// A small control showing one color. A click opens a palette of common
+// colors beside it; its last entry, "其他颜色...", asks for any color
+// through the program's color dialog. There is no transparent choice.
 class ColorPicker : public QWidget {
     Q_OBJECT
 public:
     explicit ColorPicker(QWidget* parent = nullptr);
 
-    QColor Color() const { return colour_; }
-    void SetColor(const QColor& colour);
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& color);
 
-    // The palette popup, open after a click (null until the first one).
-    QFrame* Palette() const { return palette_; }
-    void OpenPalette();
+    // The grid of colors that pops up on a click (null until the first one).
+    QFrame* ColorGrid() const { return colorGrid_; }
+    void OpenColorGrid();
 
-    // The common colours offered, row by row.
+    // The common colors offered, row by row.
     static const QList<QColor>& CommonColors();
 
 signals:
-    void ColorChosen(const QColor& colour);
+    void ColorChosen(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,12 +33,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QFrame* BuildPalette();
-    void Choose(const QColor& colour);
+    QFrame* BuildColorGrid();
+    void Choose(const QColor& color);
     void ChooseOther();
 
-    QColor colour_ = Qt::white;
-    QFrame* palette_ = nullptr;
+    QColor color_ = Qt::white;
+    QFrame* colorGrid_ = nullptr;
 };
 
 inline const QString kOtherColorCaption = QStringLiteral("其他颜色...");

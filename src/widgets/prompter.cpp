@@ -41,37 +41,37 @@ QFont StartFont(const FontChoice& values) {
     return font;
 }
 
-QIcon Swatch(const QColor& colour) {
+QIcon Swatch(const QColor& color) {
     QPixmap pixmap(32, 16);
-    pixmap.fill(colour);
+    pixmap.fill(color);
     return QIcon(pixmap);
 }
 
 // The screen fonts with their effects. QFontDialog offers underline and
-// strike-out but no colour, so its widget is embedded here above a colour
+// strike-out but no color, so its widget is embedded here above a color
 // row of our own.
 class FontDialog final : public QDialog {
 public:
     explicit FontDialog(const FontChoice& initial)
-        : fonts_(new QFontDialog(StartFont(initial), this)), colourButton_(new QPushButton(this)),
-          colour_(initial.colour) {
+        : fonts_(new QFontDialog(StartFont(initial), this)), colorButton_(new QPushButton(this)),
+          color_(initial.color) {
         setWindowTitle(QStringLiteral("字体"));
         setWindowModality(Qt::ApplicationModal);
         fonts_->setWindowFlags(Qt::Widget);
         fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-        auto* colourRow = new QHBoxLayout;
-        colourRow->addWidget(new QLabel(QStringLiteral("颜色:"), this));
-        colourRow->addWidget(colourButton_);
-        colourRow->addStretch();
-        colourButton_->setIconSize(QSize(32, 16));
-        ShowColour();
-        connect(colourButton_, &QPushButton::clicked, this, &FontDialog::PickColour);
+        auto* colorRow = new QHBoxLayout;
+        colorRow->addWidget(new QLabel(QStringLiteral("颜色:"), this));
+        colorRow->addWidget(colorButton_);
+        colorRow->addStretch();
+        colorButton_->setIconSize(QSize(32, 16));
+        ShowColor();
+        connect(colorButton_, &QPushButton::clicked, this, &FontDialog::PickColor);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         auto* column = new QVBoxLayout(this);
         column->addWidget(fonts_);
-        column->addLayout(colourRow);
+        column->addLayout(colorRow);
         column->addWidget(buttons);
     }
 
@@ -84,23 +84,23 @@ public:
         choice.italic = font.italic();
         choice.underline = font.underline();
         choice.strikeOut = font.strikeOut();
-        choice.colour = colour_;
+        choice.color = color_;
         return choice;
     }
 
 private:
-    void ShowColour() { colourButton_->setIcon(Swatch(colour_)); }
+    void ShowColor() { colorButton_->setIcon(Swatch(color_)); }
 
-    void PickColour() {
-        const QColor picked = QColorDialog::getColor(colour_, this);
+    void PickColor() {
+        const QColor picked = QColorDialog::getColor(color_, this);
         if (!picked.isValid()) return;
-        colour_ = picked;
-        ShowColour();
+        color_ = picked;
+        ShowColor();
     }
 
     QFontDialog* fonts_;
-    QPushButton* colourButton_;
-    QColor colour_;
+    QPushButton* colorButton_;
+    QColor color_;
 };
 
 class DialogPrompter final : public Prompter {
@@ -133,9 +133,9 @@ public:
     }
 
     std::optional<QColor> ChooseColor(const QColor& initial) override {
-        const QColor colour = QColorDialog::getColor(initial, nullptr);
-        if (!colour.isValid()) return std::nullopt;
-        return colour;
+        const QColor color = QColorDialog::getColor(initial, nullptr);
+        if (!color.isValid()) return std::nullopt;
+        return color;
     }
 };
 

@@ -24,7 +24,7 @@ struct FontChoice {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    QColor colour = QColor(0, 0, 0);
+    QColor color = QColor(0, 0, 0);
 };
 
 class Prompter {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The about window and the background colour window with its picker.
+// The about window and the background color window with its picker.
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,15 +34,15 @@ int ExecWhile(QDialog& window, std::function<void(QWidget*)> act) {
 
 void PressEscape(QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); }
 
-QToolButton* SwatchOf(ColorPicker* picker, const QColor& colour) {
-    const QString name = QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
-    for (QToolButton* swatch : picker->Palette()->findChildren<QToolButton*>())
+QToolButton* SwatchOf(ColorPicker* picker, const QColor& color) {
+    const QString name = QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
+    for (QToolButton* swatch : picker->ColorGrid()->findChildren<QToolButton*>())
         if (swatch->accessibleName() == name) return swatch;
     qFatal("no swatch");
 }
 
-QPushButton* OtherColours(ColorPicker* picker) {
-    return picker->Palette()->findChild<QPushButton*>();
+QPushButton* OtherColors(ColorPicker* picker) {
+    return picker->ColorGrid()->findChild<QPushButton*>();
 }
 
 }  // namespace
@@ -67,8 +67,8 @@ private slots:
     void BackgroundStartsWhiteEveryTime();
 
     void PickerSwatch();
-    void PickerOtherColour();
-    void PickerOtherColourCancelled();
+    void PickerOtherColor();
+    void PickerOtherColorCancelled();
 };
 
 void AppearanceWindowsTest::AboutForm_data() {
@@ -249,36 +249,36 @@ void AppearanceWindowsTest::PickerSwatch() {
     picker.show();
     QSignalSpy chosen(&picker, &ColorPicker::ColorChosen);
     QTest::mouseClick(&picker, Qt::LeftButton);
-    QVERIFY(picker.Palette() && picker.Palette()->isVisible());
+    QVERIFY(picker.ColorGrid() && picker.ColorGrid()->isVisible());
     QTest::mouseClick(SwatchOf(&picker, QColor(0, 128, 128)), Qt::LeftButton);
     QCOMPARE(picker.Color(), QColor(0, 128, 128));
-    QVERIFY(!picker.Palette()->isVisible());
+    QVERIFY(!picker.ColorGrid()->isVisible());
     QCOMPARE(chosen.size(), 1);
 }
 
-void AppearanceWindowsTest::PickerOtherColour() {
+void AppearanceWindowsTest::PickerOtherColor() {
     ScriptedPrompter prompts;
     prompts.colorAnswers.push_back(QColor(1, 2, 3));
     ColorPicker picker;
     picker.show();
-    picker.OpenPalette();
-    QCOMPARE(OtherColours(&picker)->text(), QStringLiteral("其他颜色..."));
-    QTest::mouseClick(OtherColours(&picker), Qt::LeftButton);
+    picker.OpenColorGrid();
+    QCOMPARE(OtherColors(&picker)->text(), QStringLiteral("其他颜色..."));
+    QTest::mouseClick(OtherColors(&picker), Qt::LeftButton);
     QCOMPARE(picker.Color(), QColor(1, 2, 3));
 }
 
-void AppearanceWindowsTest::PickerOtherColourCancelled() {
+void AppearanceWindowsTest::PickerOtherColorCancelled() {
     ScriptedPrompter prompts;
     prompts.colorAnswers.push_back(std::nullopt);
     ColorPicker picker;
     picker.SetColor(QColor(9, 9, 9));
     picker.show();
-    picker.OpenPalette();
+    picker.OpenColorGrid();
     QSignalSpy chosen(&picker, &ColorPicker::ColorChosen);
-    QTest::mouseClick(OtherColours(&picker), Qt::LeftButton);
+    QTest::mouseClick(OtherColors(&picker), Qt::LeftButton);
     QCOMPARE(picker.Color(), QColor(9, 9, 9));
     QCOMPARE(chosen.size(), 0);
-    QVERIFY(!picker.Palette()->isVisible());
+    QVERIFY(!picker.ColorGrid()->isVisible());
 }
 
 QTEST_MAIN(AppearanceWindowsTest)

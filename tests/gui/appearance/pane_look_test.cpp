@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The font and colour helpers behind the reading pane's look.
+// The font and color helpers behind the reading pane's look.
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -15,7 +15,7 @@ private slots:
     void OneAttributeAtATime();
     void FaceNames_data();
     void FaceNames();
-    void ColoursHoldInEveryGroup();
+    void ColorsHoldInEveryGroup();
 };
 
 void PaneLookTest::SizeReadsBackAsSet_data() {
@@ -104,7 +104,7 @@ void PaneLookTest::FaceNames() {
     QCOMPARE(pane.font().family(), used);
 }
 
-void PaneLookTest::ColoursHoldInEveryGroup() {
+void PaneLookTest::ColorsHoldInEveryGroup() {
     QPlainTextEdit pane;
     SetPaneTextColor(&pane, QColor(128, 0, 0));
     SetPaneBackgroundColor(&pane, QColor(214, 166, 107));

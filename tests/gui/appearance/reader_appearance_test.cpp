@@ -51,7 +51,7 @@ FontChoice RedBoldUnderlined() {
     choice.pointSize = 14;
     choice.bold = true;
     choice.underline = true;
-    choice.colour = QColor(255, 0, 0);
+    choice.color = QColor(255, 0, 0);
     return choice;
 }
 
@@ -177,7 +177,7 @@ void ReaderAppearanceTest::FontChosenThenCancelledAfterScheme() {
     QCOMPARE(PaneTextColor(reader.pane), QColor(255, 255, 255));
     reader.window.ChooseReadingFont();
     QCOMPARE(reader.prompts.fontRequests.back().face, QStringLiteral("Serif"));
-    QCOMPARE(reader.prompts.fontRequests.back().colour, QColor(255, 0, 0));
+    QCOMPARE(reader.prompts.fontRequests.back().color, QColor(255, 0, 0));
     QCOMPARE(PaneTextColor(reader.pane), QColor(255, 0, 0));
     QCOMPARE(PaneFontSize(reader.pane), 14);
     QCOMPARE(PaneBackgroundColor(reader.pane), QColor(173, 149, 82));
