@@ -151,6 +151,7 @@ void AppearanceWindowsTest::AboutOwnLinesKeepTheirPlaces() {
     QCOMPARE(credits.size(), 2);
     QVERIFY(credits.join(u' ').contains(QStringLiteral("Qt")));
     QVERIFY(credits.join(u' ').contains(QStringLiteral("iconv")));
+    QVERIFY(credits.join(u' ').contains(QStringLiteral("GNU GPL")));
 }
 
 void AppearanceWindowsTest::AboutChangeLogIsReadOnly() {
