@@ -1,29 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "background_color_window.h"
 
-#include <QPushButton>
-
 #include "color_picker.h"
-#include "form_control.h"
-
-namespace {
-
-QPushButton* Button(const char* name, const QString& caption, const QRect& place, QWidget* parent) {
-    auto* button = Placed(new QPushButton(caption, parent), name, place);
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
+#include "ui_background_color_window.h"
 
 BackgroundColorWindow::BackgroundColorWindow()
-    : FixedDialog(QStringLiteral("BackgroundColorWindow"), QStringLiteral("设置背景颜色"), QSize(380, 250)),
-      picker_(Placed(new ColorPicker(this), "颜色选择器1", QRect(120, 56, 128, 32))) {
+    : FixedDialog(QStringLiteral("BackgroundColorWindow"), QString(), QSize(380, 250)) {
+    Ui::BackgroundColorWindow form;
+    form.setupUi(this);
+    picker_ = form.颜色选择器1;
     picker_->SetColor(Qt::white);
-    QPushButton* cancel = Button("取消按钮", QStringLiteral("取消"), QRect(72, 136, 80, 32), this);
-    QPushButton* ok = Button("确定按钮", QStringLiteral("确定"), QRect(184, 136, 80, 32), this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(form.取消按钮, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form.确定按钮, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 QColor BackgroundColorWindow::Color() const { return picker_->Color(); }

@@ -16,5 +16,5 @@ public:
     ColorPicker* Picker() const { return picker_; }
 
 private:
-    ColorPicker* picker_;
+    ColorPicker* picker_ = nullptr;
 };
