@@ -250,15 +250,15 @@ bool Searchable(std::string_view needle) {
 
 }  // namespace
 
-const Text& FieldText(const Article& article, BookField field) {
-    return field == BookField::Title ? article.title : article.content;
+std::string_view FieldText(const ArticleList& book, const SearchHit& hit) {
+    return hit.field == BookField::Title ? book.Title(hit.article) : book.Content(hit.article);
 }
 
 SearchResult SearchBook(const ArticleList& book, std::string_view needle, std::size_t cap) {
     if (!Searchable(needle)) return {};
     BookSearch search(needle, cap);
     std::size_t article = 0;
-    for (const Article& each : book) {
+    for (const ArticleView each : book) {
         if (!search.SearchField(each.title, article, BookField::Title)) break;
         if (!search.SearchField(each.content, article, BookField::Content)) break;
         ++article;
@@ -270,7 +270,7 @@ bool HitStillHolds(const ArticleList& book, const SearchHit& hit, std::string_vi
     if (!Searchable(needle) || hit.length != needle.size() || !book.Contains(static_cast<long long>(hit.article))) {
         return false;
     }
-    const std::string_view text = FieldText(book.At(hit.article), hit.field);
+    const std::string_view text = FieldText(book, hit);
     if (hit.offset > text.size() || text.size() - hit.offset < needle.size()) return false;
     const Needle folded(needle);
     return folded.FindFolded(text.substr(hit.offset, needle.size()), 0) == 0 &&
