@@ -51,7 +51,7 @@ void ArticleEditWindow::Modify() {
     const qob::Article article = scratch_.Read();
     reader_.TableOfContents()->SetText(position, article.title);
     reader_.SetPaneText(article.content);
-    reader_.OpenBook().At(position) = article;
+    reader_.OpenBook().Replace(position, article);
     reader_.SetArticleCaption(article.title);
     titles_->SetText(titles_->Selection(), article.title);
     Prompts().Message(kArticleModifiedMessage, MessageIcon::Information);

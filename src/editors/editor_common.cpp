@@ -84,7 +84,7 @@ void ScratchArea::Clear() { Show({}); }
 TitledArticles::TitledArticles(qob::ArticleList& articles, std::vector<ListBox*> boxes)
     : articles_(articles), boxes_(std::move(boxes)) {}
 
-const qob::Article& TitledArticles::At(long long position) const {
+qob::Article TitledArticles::At(long long position) const {
     return articles_.At(static_cast<std::size_t>(position));
 }
 
@@ -100,7 +100,7 @@ void TitledArticles::Remove(long long position) {
 
 void TitledArticles::Replace(long long position, const qob::Article& article) {
     if (!Contains(position)) return;
-    articles_.At(static_cast<std::size_t>(position)) = article;
+    articles_.Replace(position, article);
     for (ListBox* box : boxes_) box->SetText(position, article.title);
 }
 

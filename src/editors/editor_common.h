@@ -82,7 +82,7 @@ public:
     const qob::ArticleList& Articles() const { return articles_; }
     int Count() const { return static_cast<int>(articles_.Count()); }
     bool Contains(long long position) const { return articles_.Contains(position); }
-    const qob::Article& At(long long position) const;
+    qob::Article At(long long position) const;
 
     // Positions 0..Count(); Count() appends.
     void Insert(long long position, const qob::Article& article);
