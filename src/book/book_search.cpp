@@ -60,36 +60,27 @@ std::size_t FindExactly(std::string_view text, std::size_t from, std::string_vie
 #endif
 }
 
-// The first `letter` (folded) in either case from `from` on. Blocks without
-// one are passed over by a loop the compiler can vectorise.
-std::size_t FindLetter(std::string_view text, std::size_t from, unsigned char letter) {
-    constexpr std::size_t kBlock = 64;
-    const unsigned char upper = letter - ('a' - 'A');
-    std::size_t at = from;
-    for (; at + kBlock <= text.size(); at += kBlock) {
-        bool found = false;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            const unsigned char byte = ByteAt(text, at + k);
-            found |= (byte == letter) | (byte == upper);
-        }
-        if (found) break;
+// The first `byte` from `from` on, in either case when it is a letter: two
+// memchr passes, the second stopping where the first found one.
+std::size_t FindEitherCase(std::string_view text, std::size_t from, unsigned char byte) {
+    const char* begin = text.data() + from;
+    std::size_t length = text.size() - from;
+    const char* found = static_cast<const char*>(std::memchr(begin, byte, length));
+    if (IsAsciiLetter(byte)) {
+        if (found != nullptr) length = static_cast<std::size_t>(found - begin);
+        const unsigned char other = byte ^ 0x20;
+        if (const void* either = std::memchr(begin, other, length)) found = static_cast<const char*>(either);
     }
-    for (; at < text.size(); ++at) {
-        if (FoldCase(ByteAt(text, at)) == letter) return at;
-    }
-    return std::string_view::npos;
+    return found ? static_cast<std::size_t>(found - text.data()) : std::string_view::npos;
 }
 
-// The needle with its ASCII letters folded, and a Horspool shift table over
-// folded bytes.
+// The needle with its ASCII letters folded.
 class Needle {
 public:
     explicit Needle(std::string_view bytes) : bytes_(bytes) {
         folded_.resize(bytes.size());
         std::transform(bytes.begin(), bytes.end(), folded_.begin(),
                        [](char c) { return static_cast<char>(FoldCase(static_cast<unsigned char>(c))); });
-        shift_.fill(bytes.size());
-        for (std::size_t k = 0; k + 1 < bytes.size(); ++k) shift_[ByteAt(folded_, k)] = bytes.size() - 1 - k;
         for (std::size_t at = 0, length = 0; at < bytes.size(); at += length) {
             length = CharacterLength(bytes, at);
             if (length == 1 && IsAsciiLetter(ByteAt(bytes, at))) hasLetter_ = true;
@@ -108,15 +99,12 @@ public:
         // Without letters folding changes nothing, and the C library's
         // search is faster than ours.
         if (!hasLetter_) return FindExactly(text, from, bytes_);
-        if (folded_.size() == 1) return FindLetter(text, from, ByteAt(folded_, 0));
-        const std::size_t last = folded_.size() - 1;
-        for (std::size_t at = from; at + folded_.size() <= text.size();
-             at += shift_[FoldCase(ByteAt(text, at + last))]) {
-            std::size_t k = last;
-            while (FoldCase(ByteAt(text, at + k)) == ByteAt(folded_, k)) {
-                if (k == 0) return at;
-                --k;
-            }
+        // Places where the first byte matches, found by memchr, are
+        // checked whole.
+        for (std::size_t at = from; at + folded_.size() <= text.size(); ++at) {
+            at = FindEitherCase(text, at, ByteAt(folded_, 0));
+            if (at == std::string_view::npos || at + folded_.size() > text.size()) break;
+            if (EqualsFolded(text.substr(at, folded_.size()))) return at;
         }
         return std::string_view::npos;
     }
@@ -129,9 +117,14 @@ public:
     }
 
 private:
+    bool EqualsFolded(std::string_view candidate) const {
+        return std::equal(candidate.begin(), candidate.end(), folded_.begin(),
+                          [](char byte, char folded) { return FoldCase(static_cast<unsigned char>(byte)) ==
+                                                              static_cast<unsigned char>(folded); });
+    }
+
     std::string_view bytes_;
     std::string folded_;
-    std::array<std::size_t, 256> shift_{};
     std::vector<std::size_t> caseExact_;
     bool hasLetter_ = false;
 };
@@ -250,15 +243,15 @@ bool Searchable(std::string_view needle) {
 
 }  // namespace
 
-const Text& FieldText(const Article& article, BookField field) {
-    return field == BookField::Title ? article.title : article.content;
+std::string_view FieldText(const ArticleList& book, const SearchHit& hit) {
+    return hit.field == BookField::Title ? book.Title(hit.article) : book.Content(hit.article);
 }
 
 SearchResult SearchBook(const ArticleList& book, std::string_view needle, std::size_t cap) {
     if (!Searchable(needle)) return {};
     BookSearch search(needle, cap);
     std::size_t article = 0;
-    for (const Article& each : book) {
+    for (const ArticleView each : book) {
         if (!search.SearchField(each.title, article, BookField::Title)) break;
         if (!search.SearchField(each.content, article, BookField::Content)) break;
         ++article;
@@ -270,7 +263,7 @@ bool HitStillHolds(const ArticleList& book, const SearchHit& hit, std::string_vi
     if (!Searchable(needle) || hit.length != needle.size() || !book.Contains(static_cast<long long>(hit.article))) {
         return false;
     }
-    const std::string_view text = FieldText(book.At(hit.article), hit.field);
+    const std::string_view text = FieldText(book, hit);
     if (hit.offset > text.size() || text.size() - hit.offset < needle.size()) return false;
     const Needle folded(needle);
     return folded.FindFolded(text.substr(hit.offset, needle.size()), 0) == 0 &&

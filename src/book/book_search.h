@@ -45,6 +45,7 @@ SearchResult SearchBook(const ArticleList& book, std::string_view needle, std::s
 // edited since the search).
 bool HitStillHolds(const ArticleList& book, const SearchHit& hit, std::string_view needle);
 
-const Text& FieldText(const Article& article, BookField field);
+// The title or content that `hit` was found in; the article must exist.
+std::string_view FieldText(const ArticleList& book, const SearchHit& hit);
 
 }  // namespace qob

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace qob {
 
@@ -29,7 +30,10 @@ public:
 
     // A character that cannot be converted, or an incomplete sequence at
     // the end, becomes `replacement` and the conversion goes on after it.
-    std::string Convert(std::string_view input, std::string_view replacement, CharacterLength skipped);
+    // `expected` guesses the output's size; it grows when too small and is
+    // trimmed when much too large, so that a kept text holds no slack.
+    std::string Convert(std::string_view input, std::size_t expected, std::string_view replacement,
+                        CharacterLength skipped);
 
 private:
     bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
@@ -48,8 +52,9 @@ void MakeRoom(std::string& out, std::size_t used, std::size_t needed) {
     if (out.size() - used < needed) out.resize(std::max(out.size() * 2, used + needed));
 }
 
-std::string Converter::Convert(std::string_view input, std::string_view replacement, CharacterLength skipped) {
-    std::string out(input.size() + input.size() / 2 + 16, '\0');
+std::string Converter::Convert(std::string_view input, std::size_t expected, std::string_view replacement,
+                               CharacterLength skipped) {
+    std::string out(expected + 16, '\0');
     std::size_t used = 0;
     char* in = const_cast<char*>(input.data());  // iconv does not write through it
     std::size_t inLeft = input.size();
@@ -72,6 +77,7 @@ std::string Converter::Convert(std::string_view input, std::string_view replacem
         inLeft -= skip;
     }
     out.resize(used);
+    if (out.capacity() - used > used / 8) out.shrink_to_fit();
     return out;
 }
 
@@ -106,12 +112,13 @@ std::size_t Utf8CharacterLength(std::string_view rest) {
 
 std::string Gb18030ToUtf8(std::string_view bytes) {
     thread_local Converter converter("UTF-8", "GB18030");
-    return converter.Convert(bytes, kUtf8Replacement, OneByte);
+    // Chinese takes three bytes in UTF-8 where it takes two here.
+    return converter.Convert(bytes, bytes.size() + bytes.size() / 2, kUtf8Replacement, OneByte);
 }
 
 std::string Utf8ToGb18030(std::string_view utf8) {
     thread_local Converter converter("GB18030", "UTF-8");
-    return converter.Convert(utf8, kGb18030Replacement, Utf8CharacterLength);
+    return converter.Convert(utf8, utf8.size(), kGb18030Replacement, Utf8CharacterLength);
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -131,11 +138,19 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+// Copies whole runs between the line breaks that memchr finds.
 std::string CrlfToLf(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t n = 0; n < text.size(); ++n) {
-        if (!(text[n] == '\r' && n + 1 < text.size() && text[n + 1] == '\n')) out += text[n];
+    for (std::size_t from = 0; from < text.size();) {
+        const void* found = std::memchr(text.data() + from, '\r', text.size() - from);
+        const std::size_t cr = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                                     : text.size();
+        out.append(text, from, cr - from);
+        if (cr == text.size()) break;
+        const bool pair = cr + 1 < text.size() && text[cr + 1] == '\n';
+        if (!pair) out += '\r';
+        from = cr + 1;
     }
     return out;
 }
@@ -143,10 +158,16 @@ std::string CrlfToLf(std::string_view text) {
 // A "\n" that already follows a "\r" stays as it is.
 std::string LfToCrlf(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t n = 0; n < text.size(); ++n) {
-        if (text[n] == '\n' && (n == 0 || text[n - 1] != '\r')) out += '\r';
-        out += text[n];
+    out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    for (std::size_t from = 0; from < text.size();) {
+        const void* found = std::memchr(text.data() + from, '\n', text.size() - from);
+        const std::size_t lf = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                                     : text.size();
+        out.append(text, from, lf - from);
+        if (lf == text.size()) break;
+        if (lf == 0 || text[lf - 1] != '\r') out += '\r';
+        out += '\n';
+        from = lf + 1;
     }
     return out;
 }

@@ -15,7 +15,7 @@ constexpr std::size_t kLargestField = std::numeric_limits<std::int32_t>::max();
 
 bool FitsCountedLayout(const ArticleList& articles) {
     if (articles.Count() > kLargestField) return false;
-    for (const Article& article : articles) {
+    for (const ArticleView article : articles) {
         if (article.title.size() > kLargestField || article.content.size() > kLargestField) {
             return false;
         }
@@ -34,7 +34,7 @@ void AppendNumber(SafeFileWriter& file, std::int32_t number) {
     file.Append(bytes, sizeof bytes);
 }
 
-void AppendField(SafeFileWriter& file, const Text& text, SharedKeystream* keystream) {
+void AppendField(SafeFileWriter& file, std::string_view text, SharedKeystream* keystream) {
     AppendNumber(file, static_cast<std::int32_t>(text.size()));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (keystream == nullptr) {
@@ -63,7 +63,7 @@ WriteOutcome WriteCountedLayout(const std::string& path, std::string_view magic,
         keystream.emplace(KeyText(*key));
     }
     SharedKeystream* cipher = keystream ? &*keystream : nullptr;
-    for (const Article& article : articles) {
+    for (const ArticleView article : articles) {
         AppendField(file, article.title, cipher);
         AppendField(file, article.content, cipher);
     }

@@ -20,7 +20,7 @@ constexpr std::string_view kPieceEnd{"\r\n\0", 3};
 
 void AppendText(SafeFileWriter& file, std::string_view text) { file.Append(text.data(), text.size()); }
 
-void AppendCustomArticle(SafeFileWriter& file, std::size_t number, const Article& article) {
+void AppendCustomArticle(SafeFileWriter& file, std::size_t number, ArticleView article) {
     AppendText(file, kHeadingOpen);
     AppendText(file, std::to_string(number));
     AppendText(file, kHeadingClose);
@@ -40,7 +40,7 @@ WriteOutcome WriteCustomText(const std::string& path, const ArticleList& article
     SafeFileWriter file(path);
     if (!file.IsOpen()) return WriteOutcome::CannotCreate;
     std::size_t number = 0;
-    for (const Article& article : articles) AppendCustomArticle(file, ++number, article);
+    for (const ArticleView article : articles) AppendCustomArticle(file, ++number, article);
     return file.Commit() ? WriteOutcome::Ok : WriteOutcome::CannotCreate;
 }
 

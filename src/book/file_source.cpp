@@ -45,6 +45,13 @@ std::size_t FileSource::Read(void* out, std::size_t size) {
     auto* target = static_cast<std::uint8_t*>(out);
     std::size_t done = 0;
     while (done < size) {
+        // Large reads go straight to their place, not through the buffer.
+        if (bufferStart_ == bufferEnd_ && size - done >= kBufferSize) {
+            const std::size_t got = ReadDirect(target + done, size - done);
+            if (got == 0) break;
+            done += got;
+            continue;
+        }
         const auto piece = Borrow(size - done);
         if (piece.empty()) break;
         std::memcpy(target + done, piece.data(), piece.size());
@@ -53,15 +60,27 @@ std::size_t FileSource::Read(void* out, std::size_t size) {
     return done;
 }
 
-void FileSource::Refill() {
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, remaining_));
+std::size_t FileSource::ReadFromFile(std::uint8_t* out, std::size_t size) {
     std::size_t got = 0;
-    while (got < wanted) {
-        const ssize_t n = ::read(fd_, buffer_.get() + got, wanted - got);
+    while (got < size) {
+        const ssize_t n = ::read(fd_, out + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
+    return got;
+}
+
+std::size_t FileSource::ReadDirect(std::uint8_t* out, std::size_t size) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, remaining_));
+    const std::size_t got = ReadFromFile(out, wanted);
+    remaining_ = got < wanted ? 0 : remaining_ - got;  // the file ended early or failed
+    return got;
+}
+
+void FileSource::Refill() {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, remaining_));
+    const std::size_t got = ReadFromFile(buffer_.get(), wanted);
     bufferStart_ = 0;
     bufferEnd_ = got;
     if (got < wanted) remaining_ = got;  // the file ended early or failed

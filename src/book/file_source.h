@@ -37,6 +37,10 @@ public:
 
 private:
     void Refill();
+    // Fewer than `size` bytes only at the end of the file or on an error.
+    std::size_t ReadFromFile(std::uint8_t* out, std::size_t size);
+    // Past the buffer, which must be empty; at most what remains.
+    std::size_t ReadDirect(std::uint8_t* out, std::size_t size);
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 

@@ -19,6 +19,7 @@ public:
 private:
     template <bool kXor>
     void Run(std::uint8_t* data, std::size_t size);
+    std::uint8_t Next();
 
     // 32-bit words: byte-sized state costs partial-register stalls.
     std::uint32_t s_[256];

@@ -43,7 +43,7 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-std::string ArticleFileText(const Article& article) {
+std::string ArticleFileText(ArticleView article) {
     return ForTerminal(article.title) + '\n' + ForTerminal(article.content);
 }
 

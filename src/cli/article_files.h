@@ -24,7 +24,7 @@ bool HasLineBreak(std::string_view text);
 
 // An article as one text file: the title on the first line, the content
 // after it, byte for byte (no line break is added at the end).
-std::string ArticleFileText(const Article& article);
+std::string ArticleFileText(ArticleView article);
 Article ArticleFromFileText(std::string_view fileText);
 
 // "0001.txt" for article 1; as many digits as the largest number needs,

@@ -31,7 +31,7 @@ void PrintInfo(const LoadedBook& book, std::ostream& out) {
 
 void PrintTitles(const ArticleList& articles, std::ostream& out) {
     std::size_t number = 0;
-    for (const Article& article : articles) {
+    for (const ArticleView article : articles) {
         out << ++number << '\t' << OneLine(ForTerminal(article.title)) << '\n';
     }
 }
@@ -88,7 +88,7 @@ int RunShow(const Operands& operands, Console& console) {
     if (!book.articles.Contains(static_cast<long long>(number) - 1)) {
         return FailMissingArticle(path, book, number, console);
     }
-    ForTerminalInPieces(book.articles.At(number - 1).content, [&console](std::string_view piece) { console.out << piece; });
+    ForTerminalInPieces(book.articles.Content(number - 1), [&console](std::string_view piece) { console.out << piece; });
     return FinishWithBook(path, book, console);
 }
 

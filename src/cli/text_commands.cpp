@@ -21,7 +21,7 @@ std::string ArticleLabel(std::size_t number) { return "article " + std::to_strin
 // move the rest of the title into the content.
 int RefuseTitlesWithLineBreaks(const ArticleList& articles, Console& console) {
     std::size_t number = 0;
-    for (const Article& article : articles) {
+    for (const ArticleView article : articles) {
         ++number;
         if (HasLineBreak(article.title)) {
             return Fail(console, ArticleLabel(number) +
@@ -46,9 +46,10 @@ int PrepareEmptyDirectory(const fs::path& dir, Console& console) {
     return kSuccess;
 }
 
-void WarnIfNotReversible(const Article& article, const std::string& fileText, std::size_t number,
+void WarnIfNotReversible(ArticleView article, const std::string& fileText, std::size_t number,
                          const std::string& fileName, Console& console) {
-    if (ArticleFromFileText(fileText) == article) return;
+    const Article readBack = ArticleFromFileText(fileText);
+    if (readBack.title == article.title && readBack.content == article.content) return;
     Warn(console, ArticleLabel(number) + " (" + fileName +
                       ") holds bytes that are not GB18030 text or line breaks other than \\r\\n; "
                       "packing the file again will not give the same bytes");
@@ -56,7 +57,7 @@ void WarnIfNotReversible(const Article& article, const std::string& fileText, st
 
 int WriteArticleFiles(const ArticleList& articles, const fs::path& dir, Console& console) {
     std::size_t number = 0;
-    for (const Article& article : articles) {
+    for (const ArticleView article : articles) {
         const std::string name = ArticleFileName(++number, articles.Count());
         const std::string text = ArticleFileText(article);
         if (!WriteFileWhole(dir / name, text)) return Fail(console, "cannot write " + (dir / name).string());

@@ -162,11 +162,11 @@ TEST(ReadBook, CutsDecipheredTextAtTheFirstNul) {
     };
     TempDir dir;
     for (const auto& c : cases) {
-        WriteBytes(dir.Path("book.qob"), BookBytes(1, kKey, {{c.stored, c.stored}}));
+        // A cut title and content, or only one of them, and an article after.
+        WriteBytes(dir.Path("book.qob"), BookBytes(4, kKey, {{c.stored, c.stored}, {c.stored, "whole"},
+                                                             {"whole", c.stored}, {"next", "after"}}));
         const LoadedBook book = ReadBook(dir.Path("book.qob"));
-        ASSERT_EQ(book.articles.Count(), 1u);
-        EXPECT_EQ(book.articles.At(0).title, c.read);
-        EXPECT_EQ(book.articles.At(0).content, c.read);
+        EXPECT_EQ(book.articles, MakeList({{c.read, c.read}, {c.read, "whole"}, {"whole", c.read}, {"next", "after"}}));
         EXPECT_FALSE(book.damaged);
     }
 }

@@ -48,8 +48,8 @@ std::vector<Place> Find(const std::string& haystack, const std::string& needle) 
 }
 
 std::string Snippet(const ArticleList& book, const SearchHit& hit) {
-    const Text& text = FieldText(book.At(hit.article), hit.field);
-    return text.substr(hit.snippetBegin, hit.snippetEnd - hit.snippetBegin);
+    const std::string_view text = FieldText(book, hit);
+    return std::string(text.substr(hit.snippetBegin, hit.snippetEnd - hit.snippetBegin));
 }
 
 TEST(BookSearch, FindsTitlesAndContentsAcrossArticlesInBookOrder) {

@@ -76,5 +76,36 @@ TEST(SharedKeystream, FieldInPiecesEqualsFieldInOneGo) {
     }
 }
 
+// A field long enough for the keystream to be generated on a second thread,
+// XORed in pieces that cross the thread's pieces, and one left half done.
+TEST(KeystreamAhead, ContinuesTheStreamAcrossItsPieces) {
+    const std::size_t size = (std::size_t{9} << 20) + 12345;
+    const auto expected = FreshKeystream(size);
+    Rc4 start(kKey);
+    std::vector<std::uint8_t> out(size, 0);
+    {
+        KeystreamAhead ahead(start, size);
+        for (std::size_t done = 0, piece = 1; done < size; done += piece, piece = piece * 3 + 7) {
+            piece = std::min(piece, size - done);
+            ahead.Xor(out.data() + done, out.data() + done, piece);
+        }
+    }
+    EXPECT_EQ(out, expected);
+    KeystreamAhead abandoned(start, size);
+    abandoned.Xor(out.data(), out.data(), 100);
+}
+
+TEST(SharedKeystream, FieldPastTheCacheLongEnoughForAThread) {
+    const std::size_t size = (std::size_t{9} << 20) + 3 * kSmallCap;
+    SharedKeystream keystream(kKey, kSmallCap);
+    auto field = keystream.Begin(size);
+    const auto plain = Pattern(size);
+    std::vector<std::uint8_t> out(size);
+    for (std::size_t done = 0; done < size; done += std::min<std::size_t>(size - done, 65536)) {
+        field.Xor(out.data() + done, plain.data() + done, std::min<std::size_t>(size - done, 65536));
+    }
+    EXPECT_EQ(out, XorWithFresh(plain));
+}
+
 }  // namespace
 }  // namespace qob

@@ -92,5 +92,30 @@ TEST(Rc4, ContinuesAcrossCallsOfAnySize) {
     }
 }
 
+// The textbook algorithm, one byte at a time: the fast loop must give the
+// same stream for every key, also where j lands on an S[i] it loaded early.
+std::vector<std::uint8_t> TextbookKeystream(std::string_view key, std::size_t size) {
+    std::uint8_t s[256];
+    for (int n = 0; n < 256; ++n) s[n] = static_cast<std::uint8_t>(n);
+    for (std::size_t n = 0, j = 0; n < 256; ++n) {
+        j = (j + s[n] + static_cast<std::uint8_t>(key[n % key.size()])) & 0xff;
+        std::swap(s[n], s[j]);
+    }
+    std::vector<std::uint8_t> stream(size);
+    for (std::size_t n = 0, i = 0, j = 0; n < size; ++n) {
+        i = (i + 1) & 0xff;
+        j = (j + s[i]) & 0xff;
+        std::swap(s[i], s[j]);
+        stream[n] = s[(s[i] + s[j]) & 0xff];
+    }
+    return stream;
+}
+
+TEST(Rc4, MatchesTheTextbookLoopOverLongStreams) {
+    for (const std::string key : {"123456789", "-2147483648", "0", "987654321"}) {
+        EXPECT_EQ(Keystream(key, 1 << 20), TextbookKeystream(key, 1 << 20)) << key;
+    }
+}
+
 }  // namespace
 }  // namespace qob
