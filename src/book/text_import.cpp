@@ -114,7 +114,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
         const char* lineEnd = std::min(lineFeed, carriageReturn);
         lines.emplace_back(begin, static_cast<std::size_t>(lineEnd - begin));
         if (lineEnd == end) return lines;
-        const bool crlf = lineEnd == carriageReturn && lineEnd + 1 == lineFeed;
+        const bool crlf = *lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n';
         begin = lineEnd + (crlf ? 2 : 1);
     }
 }
