@@ -50,13 +50,18 @@ std::optional<std::vector<std::string>> Directory::EntryNames(std::error_code& e
     return names;
 }
 
+// The file is written under a hidden name and then linked to its own, which
+// never replaces anything that is there, not even a link: a killed unpack
+// leaves no partial file under an article's name.
 std::error_code WriteNewFileInside(const Directory& directory, const std::string& name, std::string_view bytes) {
-    const int fd = ::openat(directory.Descriptor(), name.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int folder = directory.Descriptor();
+    const std::string hidden = "." + name + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::openat(folder, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return LastError();
     std::error_code error = WriteAll(fd, bytes);
     if (::close(fd) != 0 && !error) error = LastError();
-    if (error) ::unlinkat(directory.Descriptor(), name.c_str(), 0);
+    if (!error && ::linkat(folder, hidden.c_str(), folder, name.c_str(), 0) != 0) error = LastError();
+    ::unlinkat(folder, hidden.c_str(), 0);
     return error;
 }
 

@@ -31,9 +31,9 @@ private:
     int fd_ = -1;
 };
 
-// Creates `name` in `directory` and writes `bytes` into it; never through a
-// link or over a file that is already there, whoever put it there. A file
-// that cannot be written whole is removed again. The error, or none.
+// Creates `name` in `directory` holding `bytes`, whole or not at all; never
+// through a link or over a file that is already there, whoever put it
+// there. The error, or none.
 std::error_code WriteNewFileInside(const Directory& directory, const std::string& name, std::string_view bytes);
 
 }  // namespace qob::cli
