@@ -133,7 +133,7 @@ WriteOutcome WriteBook(const std::string& path, const ArticleList& articles) {
     return WriteBookWithKey(path, articles, DrawBookKey());
 }
 
-WriteOutcome WriteBook(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
+WriteOutcome WriteBookTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
     return WriteCountedLayout(target, kMagic, articles, DrawBookKey(), error);
 }
 

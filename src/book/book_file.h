@@ -46,8 +46,10 @@ struct WriteTarget {
     int descriptor = -1;
 };
 
-// The same, saying why it failed as the system's error (clear on success).
-WriteOutcome WriteBook(const WriteTarget& target, const ArticleList& articles, std::error_code& error);
+// WriteBook to a target, saying why it failed as the system's error (clear
+// on success). A name of its own, so that taking the address of WriteBook
+// stays unambiguous.
+WriteOutcome WriteBookTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error);
 
 // The same with a given key; for tests and tools that need stable bytes.
 WriteOutcome WriteBookWithKey(const std::string& path, const ArticleList& articles, BookKey key);

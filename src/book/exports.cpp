@@ -36,16 +36,16 @@ WriteOutcome WriteRux(const std::string& path, const ArticleList& articles) {
     return WriteCountedLayout(path, kRuxMagic, articles, std::nullopt);
 }
 
-WriteOutcome WriteRux(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
+WriteOutcome WriteRuxTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
     return WriteCountedLayout(target, kRuxMagic, articles, std::nullopt, error);
 }
 
 WriteOutcome WriteCustomText(const std::string& path, const ArticleList& articles) {
     std::error_code ignored;
-    return WriteCustomText(WriteTarget{path}, articles, ignored);
+    return WriteCustomTextTo(WriteTarget{path}, articles, ignored);
 }
 
-WriteOutcome WriteCustomText(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
+WriteOutcome WriteCustomTextTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
     SafeFileWriter file(target);
     std::size_t number = 0;
     if (file.IsOpen()) {

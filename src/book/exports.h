@@ -15,8 +15,8 @@ WriteOutcome WriteRux(const std::string& path, const ArticleList& articles);
 // Numbered headings and bodies, each piece ending in "\r\n" and one NUL byte.
 WriteOutcome WriteCustomText(const std::string& path, const ArticleList& articles);
 
-// The same, saying why they failed as the system's error.
-WriteOutcome WriteRux(const WriteTarget& target, const ArticleList& articles, std::error_code& error);
-WriteOutcome WriteCustomText(const WriteTarget& target, const ArticleList& articles, std::error_code& error);
+// The same to a target, saying why they failed as the system's error.
+WriteOutcome WriteRuxTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error);
+WriteOutcome WriteCustomTextTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error);
 
 }  // namespace qob

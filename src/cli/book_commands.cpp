@@ -21,8 +21,8 @@ std::optional<ExportLayout> ParseLayout(const std::string& word) {
 }
 
 BookWriter WriterOf(ExportLayout layout) {
-    if (layout == ExportLayout::Rux) return &WriteRux;
-    return &WriteCustomText;
+    if (layout == ExportLayout::Rux) return &WriteRuxTo;
+    return &WriteCustomTextTo;
 }
 
 void PrintInfo(const LoadedBook& book, std::ostream& out) {

@@ -49,7 +49,7 @@ int RunImport(const Operands& operands, const std::optional<std::string>& headin
         return Fail(console, InputName(textPath) + " is not UTF-8 or GB18030 text (it holds NUL bytes or is UTF-16)");
     }
     if (imported.articles.Empty()) return Fail(console, InputName(textPath) + " holds no text; no book was written");
-    if (const int status = WriteOutput(bookPath, imported.articles, &WriteBook, console)) return status;
+    if (const int status = WriteOutput(bookPath, imported.articles, &WriteBookTo, console)) return status;
     // With the book on standard output, the summary goes where messages go.
     std::ostream& summary = IsStandardStream(bookPath) ? console.err : console.out;
     summary << "articles: " << imported.articles.Count() << "\nencoding: " << EncodingName(imported.encoding) << '\n';

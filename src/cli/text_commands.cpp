@@ -200,7 +200,7 @@ int RunPack(const Operands& operands, Console& console) {
         if (!article) return kFailure;
         articles.Append(std::move(*article));
     }
-    return WriteOutput(operands[1], articles, &WriteBook, console);
+    return WriteOutput(operands[1], articles, &WriteBookTo, console);
 }
 
 }  // namespace qob::cli

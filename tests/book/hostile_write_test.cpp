@@ -51,9 +51,9 @@ struct NamedWriter {
 void PrintTo(const NamedWriter& writer, std::ostream* out) { *out << writer.name; }
 
 const NamedWriter kWriters[] = {
-    {"WriteBook", &WriteBook},
-    {"WriteRux", &WriteRux},
-    {"WriteCustomText", &WriteCustomText},
+    {"WriteBookTo", &WriteBookTo},
+    {"WriteRuxTo", &WriteRuxTo},
+    {"WriteCustomTextTo", &WriteCustomTextTo},
 };
 
 class HostileWrite : public ::testing::TestWithParam<NamedWriter> {
