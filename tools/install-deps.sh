@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config libgtest-dev
   qt6-base-dev libgl-dev fonts-arphic-uming
-  libssl-dev shared-mime-info desktop-file-utils
+  libssl-dev libre2-dev shared-mime-info desktop-file-utils
   xvfb xauth clang libclang-rt-14-dev
 )
 

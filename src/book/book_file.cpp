@@ -174,6 +174,7 @@ LoadedBook ReadUntrimmed(const std::string& path) {
     FileSource source;
     if (!source.Open(path)) {
         book.outcome = ReadOutcome::CannotOpen;
+        book.error = source.Error();
     } else if (!HasMagic(source)) {
         book.outcome = ReadOutcome::NotABook;
     } else {
@@ -196,6 +197,10 @@ LoadedBook ReadBook(const std::string& path) {
 
 WriteOutcome WriteBook(const std::string& path, const ArticleList& articles) {
     return WriteBookWithKey(path, articles, DrawBookKey());
+}
+
+WriteOutcome WriteBookTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
+    return WriteCountedLayout(target, kMagic, articles, DrawBookKey(), error);
 }
 
 WriteOutcome WriteBookWithKey(const std::string& path, const ArticleList& articles, BookKey key) {

@@ -50,24 +50,36 @@ void AppendField(SafeFileWriter& file, std::string_view text, SharedKeystream* k
 
 }  // namespace
 
-WriteOutcome WriteCountedLayout(const std::string& path, std::string_view magic,
-                                const ArticleList& articles, std::optional<BookKey> key) {
-    if (!FitsCountedLayout(articles)) return WriteOutcome::CannotCreate;
-    SafeFileWriter file(path);
-    if (!file.IsOpen()) return WriteOutcome::CannotCreate;
-    file.Append(magic.data(), magic.size());
-    AppendNumber(file, static_cast<std::int32_t>(articles.Count()));
-    std::optional<SharedKeystream> keystream;
-    if (key) {
-        AppendNumber(file, *key);
-        keystream.emplace(KeyText(*key));
+WriteOutcome WriteCountedLayout(const WriteTarget& target, std::string_view magic, const ArticleList& articles,
+                                std::optional<BookKey> key, std::error_code& error) {
+    if (!FitsCountedLayout(articles)) {
+        error = std::make_error_code(std::errc::file_too_large);
+        return WriteOutcome::CannotCreate;
     }
-    SharedKeystream* cipher = keystream ? &*keystream : nullptr;
-    for (const ArticleView article : articles) {
-        AppendField(file, article.title, cipher);
-        AppendField(file, article.content, cipher);
+    SafeFileWriter file(target);
+    if (file.IsOpen()) {
+        file.Append(magic.data(), magic.size());
+        AppendNumber(file, static_cast<std::int32_t>(articles.Count()));
+        std::optional<SharedKeystream> keystream;
+        if (key) {
+            AppendNumber(file, *key);
+            keystream.emplace(KeyText(*key));
+        }
+        SharedKeystream* cipher = keystream ? &*keystream : nullptr;
+        for (const ArticleView article : articles) {
+            AppendField(file, article.title, cipher);
+            AppendField(file, article.content, cipher);
+        }
     }
-    return file.Commit() ? WriteOutcome::Ok : WriteOutcome::CannotCreate;
+    const bool written = file.Commit();
+    error = file.Error();
+    return written ? WriteOutcome::Ok : WriteOutcome::CannotCreate;
+}
+
+WriteOutcome WriteCountedLayout(const std::string& path, std::string_view magic, const ArticleList& articles,
+                                std::optional<BookKey> key) {
+    std::error_code ignored;
+    return WriteCountedLayout(WriteTarget{path}, magic, articles, key, ignored);
 }
 
 }  // namespace qob

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "article.h"
 #include "book_file.h"
@@ -16,7 +17,11 @@ namespace qob {
 // the key when there is one. A list whose count or a text length does not
 // fit in 32 bits is refused: its wrapped length would lose the rest of the
 // book.
-WriteOutcome WriteCountedLayout(const std::string& path, std::string_view magic,
-                                const ArticleList& articles, std::optional<BookKey> key);
+WriteOutcome WriteCountedLayout(const WriteTarget& target, std::string_view magic, const ArticleList& articles,
+                                std::optional<BookKey> key, std::error_code& error);
+
+// The same for a file at `path`, when the caller needs no reason.
+WriteOutcome WriteCountedLayout(const std::string& path, std::string_view magic, const ArticleList& articles,
+                                std::optional<BookKey> key);
 
 }  // namespace qob

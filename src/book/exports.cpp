@@ -36,12 +36,24 @@ WriteOutcome WriteRux(const std::string& path, const ArticleList& articles) {
     return WriteCountedLayout(path, kRuxMagic, articles, std::nullopt);
 }
 
+WriteOutcome WriteRuxTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
+    return WriteCountedLayout(target, kRuxMagic, articles, std::nullopt, error);
+}
+
 WriteOutcome WriteCustomText(const std::string& path, const ArticleList& articles) {
-    SafeFileWriter file(path);
-    if (!file.IsOpen()) return WriteOutcome::CannotCreate;
+    std::error_code ignored;
+    return WriteCustomTextTo(WriteTarget{path}, articles, ignored);
+}
+
+WriteOutcome WriteCustomTextTo(const WriteTarget& target, const ArticleList& articles, std::error_code& error) {
+    SafeFileWriter file(target);
     std::size_t number = 0;
-    for (const ArticleView article : articles) AppendCustomArticle(file, ++number, article);
-    return file.Commit() ? WriteOutcome::Ok : WriteOutcome::CannotCreate;
+    if (file.IsOpen()) {
+        for (const ArticleView article : articles) AppendCustomArticle(file, ++number, article);
+    }
+    const bool written = file.Commit();
+    error = file.Error();
+    return written ? WriteOutcome::Ok : WriteOutcome::CannotCreate;
 }
 
 }  // namespace qob

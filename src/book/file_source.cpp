@@ -13,20 +13,39 @@
 namespace qob {
 
 namespace {
+
 constexpr std::size_t kReadPiece = 64 * 1024;
+// Non-blocking, so that a FIFO is refused below instead of waiting for a
+// writer; for a regular file it changes nothing.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
 }  // namespace
 
 FileSource::~FileSource() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool FileSource::Open(const std::string& path) {
-    // Non-blocking, so that a FIFO is refused below instead of waiting for
-    // a writer; for a regular file it changes nothing.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return false;
+bool FileSource::Open(const std::string& path) { return Adopt(::open(path.c_str(), kReadFlags)); }
+
+bool FileSource::OpenInside(int directory, const std::string& name) {
+    return Adopt(::openat(directory, name.c_str(), kReadFlags | O_NOFOLLOW));
+}
+
+bool FileSource::Adopt(int fd) {
+    fd_ = fd;
+    if (fd_ < 0) {
+        error_ = std::error_code(errno, std::generic_category());
+        return false;
+    }
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::fstat(fd_, &info) != 0) {
+        error_ = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error_ = std::error_code(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, std::generic_category());
+        return false;
+    }
     remaining_ = static_cast<std::uint64_t>(info.st_size);
     buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     return true;
@@ -86,9 +105,13 @@ void FileSource::Refill() {
     if (got < wanted) remaining_ = got;  // the file ended early or failed
 }
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
-    FileSource source;
-    if (!source.Open(path)) return std::nullopt;
+namespace {
+
+std::optional<std::string> ReadWhole(FileSource& source, bool opened, std::error_code& error) {
+    if (!opened) {
+        error = source.Error();
+        return std::nullopt;
+    }
     try {
         std::string bytes;
         bytes.reserve(static_cast<std::size_t>(source.Remaining()));
@@ -99,8 +122,28 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
         }
         return bytes;
     } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+    std::error_code ignored;
+    return ReadRegularFile(path, ignored);
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, std::error_code& error) {
+    FileSource source;
+    const bool opened = source.Open(path);
+    return ReadWhole(source, opened, error);
+}
+
+std::optional<std::string> ReadRegularFileInside(int directory, const std::string& name, std::error_code& error) {
+    FileSource source;
+    const bool opened = source.OpenInside(directory, name);
+    return ReadWhole(source, opened, error);
 }
 
 }  // namespace qob

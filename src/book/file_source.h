@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 
 namespace qob {
 
@@ -22,8 +23,14 @@ public:
     FileSource& operator=(const FileSource&) = delete;
     ~FileSource();
 
-    // False when the path is not a regular file that can be read.
+    // False when the path is not a regular file that can be read; Error()
+    // says why.
     bool Open(const std::string& path);
+    // The same for `name` inside the open directory `directory`, refusing a
+    // symbolic link there instead of following it.
+    bool OpenInside(int directory, const std::string& name);
+
+    std::error_code Error() const { return error_; }
 
     std::uint64_t Remaining() const { return remaining_; }
 
@@ -36,6 +43,7 @@ public:
     std::size_t Read(void* out, std::size_t size);
 
 private:
+    bool Adopt(int fd);
     void Refill();
     // Fewer than `size` bytes only at the end of the file or on an error.
     std::size_t ReadFromFile(std::uint8_t* out, std::size_t size);
@@ -45,6 +53,7 @@ private:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
     int fd_ = -1;
+    std::error_code error_;
     std::uint64_t remaining_ = 0;  // including what is in the buffer
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t bufferStart_ = 0;
@@ -55,5 +64,10 @@ private:
 // file that can be read (a FIFO or a device would never end, or never start)
 // or there is not memory enough for it.
 std::optional<std::string> ReadRegularFile(const std::string& path);
+// The same, saying why it failed.
+std::optional<std::string> ReadRegularFile(const std::string& path, std::error_code& error);
+// The whole of the regular file `name` in the open directory `directory`; a
+// symbolic link there is refused (ELOOP), not followed.
+std::optional<std::string> ReadRegularFileInside(int directory, const std::string& name, std::error_code& error);
 
 }  // namespace qob

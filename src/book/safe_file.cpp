@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,60 +9,144 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstdio>
-#include <optional>
+#include <ctime>
+#include <fstream>
 #include <random>
+#include <string_view>
+#include <utility>
 
 namespace qob {
 
 namespace {
 
+// The kernel's own limit on links followed in one lookup.
 constexpr int kMaxLinkHops = 40;
 constexpr int kNameAttempts = 100;
 // Room for our prefix and suffix within the file system's name limit.
 constexpr std::size_t kNameStemLimit = 100;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// A temporary this old is no longer being written: saves write at least a
+// buffer a second.
+constexpr std::time_t kStaleSeconds = 60;
+constexpr mode_t kCautiousUmask = 077;
 
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::optional<std::string> ReadLink(const std::string& path) {
-    std::string link(PATH_MAX, '\0');
-    const ssize_t size = ::readlink(path.c_str(), link.data(), link.size());
-    if (size <= 0 || static_cast<std::size_t>(size) == link.size()) return std::nullopt;
-    link.resize(static_cast<std::size_t>(size));
-    return link;
-}
-
-// Follows symlinks to the file they name, so that the rename replaces that
-// file and the link stays a link.
-std::optional<std::string> ResolveLinks(std::string path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        const auto link = ReadLink(path);
-        if (!link) return std::nullopt;
-        path = link->front() == '/' ? *link : DirectoryOf(path) + "/" + *link;
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        Reset(other.Release());
+        return *this;
     }
-    return std::nullopt;
+    ~Descriptor() { Reset(); }
+
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A file as a directory descriptor and a name inside it.
+struct Place {
+    Descriptor directory;
+    std::string name;
+};
+
+struct SplitPath {
+    std::string directory;
+    std::string name;  // empty when the path ends with "/"
+};
+
+SplitPath Split(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string_view::npos) return {".", std::string(path)};
+    return {slash == 0 ? "/" : std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
 }
 
-// The rename is on disk only once the directory is: without this a crash
-// right after a save could bring back the old book. The new file is in
-// place either way, so a failure here is not a failed save.
-void SyncDirectoryOf(const std::string& path) {
-    const int directory = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) return;
-    ::fsync(directory);
-    ::close(directory);
+// Opens the directory part of `path` relative to `base` (ignored for an
+// absolute path); 0 or the error.
+int OpenPlace(int base, std::string_view path, Place& place) {
+    if (path.empty()) return ENOENT;
+    SplitPath split = Split(path);
+    if (split.name.empty() || split.name == "." || split.name == "..") return EISDIR;
+    place.directory.Reset(::openat(base, split.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (place.directory.Get() < 0) return errno;
+    place.name = std::move(split.name);
+    return 0;
+}
+
+// The kernel's protected_symlinks rule, applied here since the system may
+// not apply it: in a sticky, world-writable directory such as /tmp a link is
+// followed only when it belongs to us or to the directory's owner, so that
+// nobody can plant one there that redirects our save.
+bool MayFollow(const struct stat& directory, const struct stat& link) {
+    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == directory.st_uid;
+}
+
+// Moves `place` to what its link names, read relative to the directory that
+// holds the link; 0 or the error.
+int FollowLink(Place& place, const struct stat& link) {
+    struct stat directory {};
+    if (::fstat(place.directory.Get(), &directory) != 0) return errno;
+    if (!MayFollow(directory, link)) return EACCES;
+    char text[PATH_MAX];
+    const ssize_t size = ::readlinkat(place.directory.Get(), place.name.c_str(), text, sizeof text);
+    if (size < 0) return errno;
+    if (static_cast<std::size_t>(size) == sizeof text) return ENAMETOOLONG;
+    Place next;
+    if (const int error = OpenPlace(place.directory.Get(), std::string_view(text, static_cast<std::size_t>(size)), next)) {
+        return error;
+    }
+    place = std::move(next);
+    return 0;
+}
+
+// Follows the links at `place` to the file to replace; `info` is that file's
+// status, or `exists` is false when there is none yet. 0 or the error.
+int Locate(Place& place, struct stat& info, bool& exists) {
+    for (int hop = 0;; ++hop) {
+        if (::fstatat(place.directory.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            exists = false;
+            return errno == ENOENT ? 0 : errno;
+        }
+        exists = true;
+        if (!S_ISLNK(info.st_mode)) return 0;
+        if (hop == kMaxLinkHops) return ELOOP;
+        if (const int error = FollowLink(place, info)) return error;
+    }
+}
+
+// What a file we replace must be: a regular file that we may write. Root
+// passes every permission check, so a file without any write bit counts as
+// read-only for everyone. 0 or the error.
+int CheckReplaceable(const Place& place, const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode)) return EINVAL;
+    if ((info.st_mode & 0222) == 0) return EACCES;
+    if (::faccessat(place.directory.Get(), place.name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
+// Read without changing it: setting and restoring it would, for a moment,
+// give files that another thread creates no protection at all.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("Umask:")) continue;
+        unsigned mask = 0;
+        const std::string_view digits = std::string_view(line).substr(line.find_first_of("01234567"));
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), mask, 8).ec == std::errc()) {
+            return static_cast<mode_t>(mask);
+        }
+    }
+    return kCautiousUmask;
 }
 
 std::string RandomSuffix() {
@@ -71,63 +156,111 @@ std::string RandomSuffix() {
     return std::string(digits, end);
 }
 
-// Keeps the owner where we may (root, or our own file in one of our groups);
-// elsewhere the new file is ours, as with any editor that saves by renaming.
-void KeepOwner(int fd, uid_t owner, gid_t group) {
-    const int kept = ::fchown(fd, owner, group);
-    static_cast<void>(kept);
+std::string TemporaryStem(std::string_view name) {
+    std::string stem(1, '.');
+    stem.append(name.substr(0, kNameStemLimit)).push_back('.');
+    return stem;
+}
+
+bool IsTemporaryOf(std::string_view entry, std::string_view stem) {
+    if (!entry.starts_with(stem) || !entry.ends_with(kTemporarySuffix)) return false;
+    const std::string_view middle =
+        entry.substr(stem.size(), entry.size() - std::min(entry.size(), stem.size() + kTemporarySuffix.size()));
+    return !middle.empty() && middle.size() <= 8 &&
+           middle.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool IsStaleAndOurs(int directory, const char* name) {
+    struct stat info {};
+    return ::fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid() && info.st_mtime + kStaleSeconds < std::time(nullptr);
+}
+
+// Earlier saves of the same file that were killed before they could remove
+// their temporary leave a whole book behind; ours, once nobody writes them.
+void RemoveStaleTemporaries(int directory, const std::string& name, const std::string& keep) {
+    const int copy = ::dup(directory);
+    DIR* entries = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (entries == nullptr) {
+        if (copy >= 0) ::close(copy);
+        return;
+    }
+    const std::string stem = TemporaryStem(name);
+    while (const dirent* entry = ::readdir(entries)) {
+        if (entry->d_name != keep && IsTemporaryOf(entry->d_name, stem) && IsStaleAndOurs(directory, entry->d_name)) {
+            ::unlinkat(directory, entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
 }
 
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(const std::string& target) {
-    if (!PrepareTarget(target)) return;
-    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
-    if (CreateTemporary()) {
-        healthy_ = true;
-    } else {
+SafeFileWriter::SafeFileWriter(const WriteTarget& target) {
+    if (target.descriptor >= 0) {
+        fd_ = target.descriptor;
+        ownsDescriptor_ = false;
+    } else if (!PrepareTarget(target.path) || !CreateTemporary()) {
         Discard();
+        return;
     }
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+    healthy_ = true;
 }
 
-SafeFileWriter::~SafeFileWriter() { Discard(); }
+SafeFileWriter::~SafeFileWriter() {
+    Discard();
+    if (directory_ >= 0) ::close(directory_);
+}
+
+void SafeFileWriter::Fail(int error) {
+    if (!error_) error_ = std::error_code(error, std::generic_category());
+    healthy_ = false;
+}
 
 bool SafeFileWriter::PrepareTarget(const std::string& target) {
-    const auto resolved = ResolveLinks(target);
-    if (!resolved || NameOf(*resolved).empty()) return false;
-    target_ = *resolved;
-    struct stat info {};
-    if (::stat(target_.c_str(), &info) != 0) return errno == ENOENT;
-    // Permission bits block nothing for root, so a file without any write
-    // bit counts as read-only for everyone.
-    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0 ||
-        ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    Place place;
+    if (const int error = OpenPlace(AT_FDCWD, target, place)) {
+        Fail(error);
         return false;
     }
-    replacesExisting_ = true;
-    permissions_ = info.st_mode & 0777;
+    struct stat info {};
+    bool exists = false;
+    int error = Locate(place, info, exists);
+    if (error == 0 && exists) error = CheckReplaceable(place, info);
+    if (error != 0) {
+        Fail(error);
+        return false;
+    }
+    directory_ = place.directory.Release();
+    name_ = std::move(place.name);
+    keepsOwner_ = exists;
+    permissions_ = exists ? info.st_mode & 0777 : 0666 & ~CurrentUmask();
     owner_ = info.st_uid;
     group_ = info.st_gid;
     return true;
 }
 
+// Made for us alone: nobody else can open it while the book goes in, whatever
+// the target's permissions will be.
 bool SafeFileWriter::CreateTemporary() {
-    const std::string stem =
-        DirectoryOf(target_) + "/." + NameOf(target_).substr(0, kNameStemLimit) + ".";
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = stem + RandomSuffix() + ".tmp";
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string stem = TemporaryStem(name_);
+    for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
+        std::string candidate = stem + RandomSuffix() + std::string(kTemporarySuffix);
+        fd_ = ::openat(directory_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             temporary_ = std::move(candidate);
-            break;
+        } else if (errno != EEXIST) {
+            Fail(errno);
+            return false;
         }
-        if (errno != EEXIST) return false;
     }
-    if (fd_ < 0 || !replacesExisting_) return fd_ >= 0;
-    // Before any byte is written, so that a private book never sits in a
-    // file that others may read.
-    KeepOwner(fd_, owner_, group_);
-    return ::fchmod(fd_, permissions_) == 0;
+    if (fd_ < 0) {
+        Fail(EEXIST);
+        return false;
+    }
+    RemoveStaleTemporaries(directory_, name_, temporary_);
+    return true;
 }
 
 void SafeFileWriter::Flush() {
@@ -135,8 +268,10 @@ void SafeFileWriter::Flush() {
     while (healthy_ && written < used_) {
         const ssize_t n = ::write(fd_, buffer_.get() + written, used_ - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            healthy_ = false;
+        if (n < 0) {
+            Fail(errno);
+        } else if (n == 0) {
+            Fail(EIO);
         } else {
             written += static_cast<std::size_t>(n);
         }
@@ -147,28 +282,46 @@ void SafeFileWriter::Flush() {
 bool SafeFileWriter::Commit() {
     if (!IsOpen()) return false;
     Flush();
-    if (!Finish() || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (!ownsDescriptor_) {
+        fd_ = -1;
+        return healthy_;
+    }
+    if (!Finish() || !Replace()) {
         Discard();
         return false;
     }
     temporary_.clear();
-    SyncDirectoryOf(target_);
+    // The rename is on disk only once the directory is: without this a
+    // crash right after a save could bring back the old book. The new file
+    // is in place either way, so a failure here is not a failed save.
+    ::fsync(directory_);
     return true;
 }
 
+// The bytes on disk, then the target's owner (where we may: root, or our own
+// file in one of our groups; elsewhere the new file is ours, as with any
+// editor that saves by renaming) and permission bits, in that order since
+// a change of owner clears some bits.
 bool SafeFileWriter::Finish() {
-    const bool synced = healthy_ && ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
+    if (healthy_ && ::fsync(fd_) != 0) Fail(errno);
+    if (healthy_ && keepsOwner_) static_cast<void>(::fchown(fd_, owner_, group_));
+    if (healthy_ && ::fchmod(fd_, permissions_) != 0) Fail(errno);
+    if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
-    healthy_ = false;
-    return synced && closed;
+    return healthy_;
+}
+
+bool SafeFileWriter::Replace() {
+    if (::renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) == 0) return true;
+    Fail(errno);
+    return false;
 }
 
 void SafeFileWriter::Discard() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && ownsDescriptor_) ::close(fd_);
     fd_ = -1;
     healthy_ = false;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) ::unlinkat(directory_, temporary_.c_str(), 0);
     temporary_.clear();
 }
 

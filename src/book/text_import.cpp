@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_import.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
-#include <initializer_list>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "codec.h"
@@ -17,9 +20,7 @@ constexpr std::string_view kUtf16LittleEndianBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianBom = "\xFE\xFF";
 
 constexpr std::size_t kLongestChapterHeading = 40;
-// Headings are short, and the regex engine recurses once per character, so
-// a long line is never tried against a pattern.
-constexpr std::size_t kLongestPatternHeading = 200;
+constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max();
 
 // Besides ASCII white space, the ideographic space (indenting Chinese
 // paragraphs) and the no-break space, as UTF-8.
@@ -57,25 +58,22 @@ std::size_t CharacterCount(std::string_view utf8) {
     return count;
 }
 
-// A group matching any one of `choices`. Written as alternatives, since a
-// bracket expression would take a UTF-8 character apart into its bytes.
-std::string AnyOf(std::initializer_list<std::string_view> choices) {
-    std::string group = "(?:";
-    for (std::string_view choice : choices) {
-        if (group.size() > 3) group += '|';
-        group += choice;
-    }
-    return group + ')';
+std::string ChapterPattern() {
+    const std::string space = "[ \\t　]*";
+    const std::string number = "[0-9０-９零〇○一二两三四五六七八九十百千万]+";
+    return "^(?:第" + space + number + space + "[章回节節卷集部篇]|卷" + space + number +
+           "|chapter[ \\t]+(?:[0-9]+|[ivxlcdm]+)\\b)";
 }
 
-std::string ChapterPattern() {
-    const std::string space = AnyOf({" ", "\\t", "　"}) + '*';
-    const std::string number = AnyOf({"[0-9]", "０", "１", "２", "３", "４", "５", "６", "７", "８", "９", "零", "〇", "○",
-                                      "一", "二", "两", "三", "四", "五", "六", "七", "八", "九", "十", "百", "千", "万"}) +
-                               '+';
-    const std::string unit = AnyOf({"章", "回", "节", "節", "卷", "集", "部", "篇"});
-    return "^(?:第" + space + number + space + unit + "|卷" + space + number +
-           "|chapter[ \\t]+(?:[0-9]+|[ivxlcdm]+)\\b)";
+// UTF-8, so that "." and bracket expressions take whole characters; no
+// captures, since only whether a line matches counts; no logging, since a
+// bad pattern is reported by the caller.
+RE2::Options PatternOptions() {
+    RE2::Options options;
+    options.set_encoding(RE2::Options::EncodingUTF8);
+    options.set_never_capture(true);
+    options.set_log_errors(false);
+    return options;
 }
 
 struct DecodedText {
@@ -97,19 +95,27 @@ bool IsPlainText(std::string_view bytes) {
            !bytes.starts_with(kUtf16BigEndianBom);
 }
 
-// Lines end at "\r\n", "\n" or a lone "\r"; the breaks are dropped.
+// Lines end at "\r\n", "\n" or a lone "\r"; the breaks are dropped. The
+// next of each break byte is found with memchr and kept until passed, so the
+// text is scanned once at memchr's speed.
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = text.find_first_of("\r\n", begin);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(begin));
-            return lines;
-        }
-        lines.push_back(text.substr(begin, end - begin));
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        begin = end + (crlf ? 2 : 1);
+    const char* const start = text.data();
+    const char* const end = start + text.size();
+    const auto next = [end](const char* from, char byte) {
+        const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* lineFeed = next(start, '\n');
+    const char* carriageReturn = next(start, '\r');
+    for (const char* begin = start;;) {
+        if (lineFeed < begin) lineFeed = next(begin, '\n');
+        if (carriageReturn < begin) carriageReturn = next(begin, '\r');
+        const char* lineEnd = std::min(lineFeed, carriageReturn);
+        lines.emplace_back(begin, static_cast<std::size_t>(lineEnd - begin));
+        if (lineEnd == end) return lines;
+        const bool crlf = *lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n';
+        begin = lineEnd + (crlf ? 2 : 1);
     }
 }
 
@@ -147,34 +153,33 @@ std::string ContentOf(const std::vector<std::string_view>& lines, std::size_t fi
 
 }  // namespace
 
-HeadingRule::HeadingRule(std::shared_ptr<const std::regex> pattern, std::size_t longestLine,
+HeadingRule::HeadingRule(std::shared_ptr<const re2::RE2> pattern, std::size_t longestLine,
                          std::vector<std::string_view> openings)
     : pattern_(std::move(pattern)), longestLine_(longestLine), openings_(std::move(openings)) {}
 
 HeadingRule HeadingRule::Chapters() {
-    static const auto pattern =
-        std::make_shared<const std::regex>(ChapterPattern(), std::regex::ECMAScript | std::regex::icase);
+    static const auto pattern = [] {
+        RE2::Options options = PatternOptions();
+        options.set_case_sensitive(false);
+        return std::make_shared<const RE2>(ChapterPattern(), options);
+    }();
     return HeadingRule(pattern, kLongestChapterHeading, {"第", "卷", "c", "C"});
 }
 
-std::optional<HeadingRule> HeadingRule::FromPattern(const std::string& pattern) {
-    try {
-        return HeadingRule(std::make_shared<const std::regex>(pattern, std::regex::ECMAScript), kLongestPatternHeading,
-                           {});
-    } catch (const std::regex_error&) {
+std::optional<HeadingRule> HeadingRule::FromPattern(const std::string& pattern, std::string* problem) {
+    auto compiled = std::make_shared<const RE2>(pattern, PatternOptions());
+    if (!compiled->ok()) {
+        if (problem) *problem = compiled->error();
         return std::nullopt;
     }
+    return HeadingRule(std::move(compiled), kAnyLength, {});
 }
 
 bool HeadingRule::IsHeading(std::string_view line) const {
     const auto opens = [line](std::string_view opening) { return line.starts_with(opening); };
     if (!openings_.empty() && std::none_of(openings_.begin(), openings_.end(), opens)) return false;
-    if (CharacterCount(line) > longestLine_) return false;
-    try {
-        return std::regex_search(line.begin(), line.end(), *pattern_);
-    } catch (const std::regex_error&) {
-        return false;  // too complex for this line: take it as text
-    }
+    if (longestLine_ != kAnyLength && CharacterCount(line) > longestLine_) return false;
+    return RE2::PartialMatch(line, *pattern_);
 }
 
 ImportedText ImportPlainText(std::string_view fileBytes, std::string_view untitledTitle, const HeadingRule& rule) {

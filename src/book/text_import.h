@@ -3,12 +3,15 @@
 
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "article.h"
+
+namespace re2 {
+class RE2;
+}
 
 namespace qob {
 
@@ -19,17 +22,18 @@ public:
     // Chapter headings such as "第一章 …", "第12回 …", "第3节", "卷一 …",
     // "Chapter 3" or "CHAPTER IV", on a line of at most 40 characters.
     static HeadingRule Chapters();
-    // An ECMAScript regular expression searched for in the line; nothing
-    // when `pattern` is not a valid one.
-    static std::optional<HeadingRule> FromPattern(const std::string& pattern);
+    // A regular expression in RE2's syntax, searched for in the line as
+    // characters, not bytes, in time linear in the line's length; nothing
+    // when `pattern` is not a valid one, and then `problem` says why.
+    static std::optional<HeadingRule> FromPattern(const std::string& pattern, std::string* problem = nullptr);
 
     bool IsHeading(std::string_view line) const;
 
 private:
-    HeadingRule(std::shared_ptr<const std::regex> pattern, std::size_t longestLine,
+    HeadingRule(std::shared_ptr<const re2::RE2> pattern, std::size_t longestLine,
                 std::vector<std::string_view> openings);
 
-    std::shared_ptr<const std::regex> pattern_;
+    std::shared_ptr<const re2::RE2> pattern_;
     std::size_t longestLine_;  // in characters
     // What a heading can begin with, so most lines never meet the pattern;
     // empty when anything can.

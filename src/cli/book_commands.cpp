@@ -6,6 +6,7 @@
 #include "article_files.h"
 #include "commands.h"
 #include "exports.h"
+#include "standard_streams.h"
 
 namespace qob::cli {
 
@@ -19,8 +20,9 @@ std::optional<ExportLayout> ParseLayout(const std::string& word) {
     return std::nullopt;
 }
 
-WriteOutcome WriteLayout(ExportLayout layout, const std::string& path, const ArticleList& articles) {
-    return layout == ExportLayout::Rux ? WriteRux(path, articles) : WriteCustomText(path, articles);
+BookWriter WriterOf(ExportLayout layout) {
+    if (layout == ExportLayout::Rux) return &WriteRuxTo;
+    return &WriteCustomTextTo;
 }
 
 void PrintInfo(const LoadedBook& book, std::ostream& out) {
@@ -40,7 +42,7 @@ void PrintTitles(const ArticleList& articles, std::ostream& out) {
 int FailMissingArticle(const std::string& path, const LoadedBook& book, std::size_t number,
                        Console& console) {
     if (book.damaged) return FinishWithBook(path, book, console);
-    return Fail(console, path + " has " + std::to_string(book.articles.Count()) +
+    return Fail(console, InputName(path) + " has " + std::to_string(book.articles.Count()) +
                              " articles; there is no article " + std::to_string(number));
 }
 
@@ -98,9 +100,7 @@ int RunExport(const Operands& operands, Console& console) {
     const std::string& target = operands[2];
     LoadedBook book;
     if (!LoadBookOrReport(path, book, console)) return kFailure;
-    if (WriteLayout(layout, target, book.articles) != WriteOutcome::Ok) {
-        return Fail(console, "cannot write " + target);
-    }
+    if (const int status = WriteOutput(target, book.articles, WriterOf(layout), console)) return status;
     return FinishWithBook(path, book, console);
 }
 

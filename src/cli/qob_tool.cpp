@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qob_tool.h"
 
-#include <array>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -36,7 +35,12 @@ constexpr std::string_view kExitNote =
     "a book, or the book is damaged (what could be read is still written out);\n"
     "2 for a usage error.\n";
 
-const std::array<CommandEntry, 7> kCommands{{
+constexpr std::string_view kStreamNote =
+    "A BOOK or TEXT of \"-\" is standard input; an OUT, or the BOOK that pack and\n"
+    "import write, of \"-\" is standard output (a pipe or a file, not a terminal).\n";
+
+// One line per command; the order is the order of the overview.
+const CommandEntry kCommands[] = {
     {"info", "BOOK", 1, "Prints the number of articles and the book's key",
      "The lines are \"articles: N\" and \"key: K\"; a damaged book adds\n"
      "\"damaged: yes (header says M)\", where M is the count its header announces.\n",
@@ -75,11 +79,11 @@ const std::array<CommandEntry, 7> kCommands{{
      "one article named after the file. Blank lines at the start and end of each\n"
      "article are dropped. Prints the number of articles and the encoding read; a\n"
      "file without text writes no book.\n"
-     "--heading REGEX: the lines in which this ECMAScript regular expression is found\n"
-     "(in the trimmed UTF-8 line; lines of more than 200 characters never are)\n"
-     "begin the articles instead.\n",
+     "--heading REGEX: the lines in which this regular expression is found (in\n"
+     "the trimmed line, as characters; RE2 syntax, as in Perl without\n"
+     "backreferences or lookaround) begin the articles instead.\n",
      nullptr, nullptr, "--heading", RunImport},
-}};
+};
 
 bool IsHelpFlag(std::string_view word) { return word == "--help" || word == "-h"; }
 
@@ -91,17 +95,20 @@ const CommandEntry* FindCommand(std::string_view name) {
 }
 
 void PrintOverview(std::ostream& out) {
-    out << "usage: qob COMMAND OPERANDS...\n\n"
+    out << "usage: qob COMMAND OPERANDS...\n"
+           "       qob --help | --version\n\n"
            "Reads, writes and converts qob e-books.\n\nCommands:\n";
     for (const CommandEntry& command : kCommands) {
         out << "  " << command.name << ' ' << command.operands << "\n      " << command.summary << ".\n";
     }
-    out << "\nRun 'qob COMMAND --help' for one command's details.\n\n" << kTextNote << '\n' << kExitNote;
+    out << "\nRun 'qob COMMAND --help' for one command's details.\n\n"
+        << kStreamNote << '\n' << kTextNote << '\n' << kExitNote;
 }
 
 void PrintCommandHelp(const CommandEntry& command, std::ostream& out) {
     out << "usage: qob " << command.name << ' ' << command.operands << "\n\n"
-        << command.summary << ".\n\n" << command.details << '\n' << kTextNote << '\n' << kExitNote;
+        << command.summary << ".\n\n" << command.details << '\n' << kStreamNote << '\n' << kTextNote << '\n'
+        << kExitNote;
 }
 
 int UsageError(Console& console, const CommandEntry* command, std::string_view problem) {
@@ -176,6 +183,10 @@ int Dispatch(const std::vector<std::string>& args, Console& console) {
     if (args.empty()) return UsageError(console, nullptr, "missing command");
     if (IsHelpFlag(args[0])) {
         PrintOverview(console.out);
+        return kSuccess;
+    }
+    if (args[0] == "--version") {
+        console.out << "qob " << QOB_VERSION << '\n';
         return kSuccess;
     }
     const CommandEntry* command = FindCommand(args[0]);

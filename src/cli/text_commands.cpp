@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that turn a book into text files and back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +13,7 @@
 #include "codec.h"
 #include "commands.h"
 #include "file_io.h"
+#include "file_source.h"
 
 namespace qob::cli {
 
@@ -32,18 +38,61 @@ int RefuseTitlesWithLineBreaks(const ArticleList& articles, Console& console) {
     return kSuccess;
 }
 
-// Creates `dir`, or accepts it when it already exists and is empty.
-int PrepareEmptyDirectory(const fs::path& dir, Console& console) {
-    std::error_code error;
-    if (fs::is_directory(dir, error)) {
-        const bool empty = fs::is_empty(dir, error);
-        if (error) return Fail(console, "cannot open " + dir.string());
-        return empty ? kSuccess : Fail(console, dir.string() + " exists and is not empty");
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+// Opens the directory `dir`, never through a link; fails after saying why.
+Directory OpenOwnDirectory(const fs::path& dir, Console& console) {
+    Directory directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (directory.IsOpen()) return directory;
+    if (errno == ENOTDIR) {
+        struct stat info {};
+        const bool isLink = ::lstat(dir.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+        Fail(console, dir.string() + (isLink ? " is a symbolic link; unpack writes only into a directory itself"
+                                             : " is not a directory"));
+    } else if (errno == ELOOP) {
+        Fail(console, dir.string() + " is a symbolic link; unpack writes only into a directory itself");
+    } else {
+        Fail(console, "cannot open " + dir.string(), LastError());
     }
-    if (fs::exists(dir, error)) return Fail(console, dir.string() + " is not a directory");
-    fs::create_directories(dir, error);
-    if (error) return Fail(console, "cannot create " + dir.string());
-    return kSuccess;
+    return Directory();
+}
+
+// A directory that was already there is used only when it is empty, ours,
+// and nobody else may write into it: anyone who could would plant files or
+// links among ours.
+bool AcceptExisting(const Directory& directory, const fs::path& dir, Console& console) {
+    struct stat info {};
+    std::error_code error;
+    if (::fstat(directory.Descriptor(), &info) != 0) {
+        Fail(console, "cannot open " + dir.string(), LastError());
+        return false;
+    }
+    std::string problem;
+    if (info.st_uid != ::geteuid()) {
+        problem = " belongs to another user";
+    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        problem = " may be written by other users";
+    } else if (const auto names = directory.EntryNames(error); !names) {
+        Fail(console, "cannot open " + dir.string(), error);
+        return false;
+    } else if (!names->empty()) {
+        problem = " exists and is not empty";
+    }
+    if (problem.empty()) return true;
+    Fail(console, dir.string() + problem);
+    return false;
+}
+
+// Creates `dir`, or takes an existing one that AcceptExisting allows.
+Directory PrepareEmptyDirectory(const fs::path& dir, Console& console) {
+    const bool created = ::mkdir(dir.c_str(), 0777) == 0;
+    if (!created && errno != EEXIST) {
+        Fail(console, "cannot create " + dir.string(), LastError());
+        return Directory();
+    }
+    Directory directory = OpenOwnDirectory(dir, console);
+    if (directory.IsOpen() && !created && !AcceptExisting(directory, dir, console)) return Directory();
+    return directory;
 }
 
 void WarnIfNotReversible(ArticleView article, const std::string& fileText, std::size_t number,
@@ -55,49 +104,64 @@ void WarnIfNotReversible(ArticleView article, const std::string& fileText, std::
                       "packing the file again will not give the same bytes");
 }
 
-int WriteArticleFiles(const ArticleList& articles, const fs::path& dir, Console& console) {
+int WriteArticleFiles(const ArticleList& articles, const Directory& directory, const fs::path& dir,
+                      Console& console) {
     std::size_t number = 0;
     for (const ArticleView article : articles) {
         const std::string name = ArticleFileName(++number, articles.Count());
         const std::string text = ArticleFileText(article);
-        if (!WriteFileWhole(dir / name, text)) return Fail(console, "cannot write " + (dir / name).string());
+        if (const std::error_code error = WriteNewFileInside(directory, name, text)) {
+            return Fail(console, "cannot write " + (dir / name).string(), error);
+        }
         WarnIfNotReversible(article, text, number, name, console);
     }
     return kSuccess;
 }
 
-bool IsArticleFile(const fs::directory_entry& entry) {
-    std::error_code error;
-    return entry.path().extension() == ".txt" && entry.is_regular_file(error);
-}
+struct ArticleFiles {
+    Directory directory;
+    std::vector<std::string> names;  // in name order
+};
 
-// The .txt files of `dir` in name order, or an empty optional after saying
-// why the directory cannot be read.
-std::optional<std::vector<fs::path>> ListArticleFiles(const fs::path& dir, Console& console) {
+// The regular .txt files of `dir`, after warning of the other .txt entries
+// it skips; nothing after saying why the directory cannot be read or which
+// link it refuses: a link in a folder from elsewhere could pull any file of
+// ours into the book.
+std::optional<ArticleFiles> ListArticleFiles(const fs::path& dir, Console& console) {
+    ArticleFiles files{Directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), {}};
     std::error_code error;
-    if (!fs::is_directory(dir, error)) {
-        Fail(console, fs::exists(dir, error) ? dir.string() + " is not a directory"
-                                             : "cannot open " + dir.string());
+    const auto names = files.directory.IsOpen() ? files.directory.EntryNames(error) : std::nullopt;
+    if (!names) {
+        const int reason = files.directory.IsOpen() ? error.value() : errno;
+        if (reason == ENOTDIR) Fail(console, dir.string() + " is not a directory");
+        else Fail(console, "cannot open " + dir.string(), {reason, std::generic_category()});
         return std::nullopt;
     }
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        if (IsArticleFile(*it)) files.push_back(it->path());
+    for (const std::string& name : *names) {
+        if (!name.ends_with(".txt")) continue;
+        struct stat info {};
+        if (::fstatat(files.directory.Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(info.st_mode)) {
+            Fail(console, (dir / name).string() + " is a symbolic link, which pack does not follow; no book was written");
+            return std::nullopt;
+        }
+        if (S_ISREG(info.st_mode)) {
+            files.names.push_back(name);
+        } else {
+            Warn(console, "skipped " + (dir / name).string() + ": not a regular file");
+        }
     }
-    if (error) {
-        Fail(console, "cannot open " + dir.string());
-        return std::nullopt;
-    }
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+    std::sort(files.names.begin(), files.names.end());
     return files;
 }
 
 // Reads one article file, refusing what a book text cannot hold as typed.
-std::optional<Article> ReadArticleFile(const fs::path& file, Console& console) {
-    const std::optional<std::string> text = ReadWholeFile(file);
+std::optional<Article> ReadArticleFile(const Directory& directory, const fs::path& file, Console& console) {
+    std::error_code error;
+    const std::optional<std::string> text =
+        ReadRegularFileInside(directory.Descriptor(), file.filename().string(), error);
     if (!text) {
-        Fail(console, "cannot open " + file.string());
+        Fail(console, "cannot open " + file.string(), error);
         return std::nullopt;
     }
     if (!IsValidUtf8(*text)) {
@@ -119,25 +183,25 @@ int RunUnpack(const Operands& operands, Console& console) {
     LoadedBook book;
     if (!LoadBookOrReport(path, book, console)) return kFailure;
     if (const int status = RefuseTitlesWithLineBreaks(book.articles, console)) return status;
-    if (const int status = PrepareEmptyDirectory(dir, console)) return status;
-    if (const int status = WriteArticleFiles(book.articles, dir, console)) return status;
+    const Directory directory = PrepareEmptyDirectory(dir, console);
+    if (!directory.IsOpen()) return kFailure;
+    if (const int status = WriteArticleFiles(book.articles, directory, dir, console)) return status;
     return FinishWithBook(path, book, console);
 }
 
 int RunPack(const Operands& operands, Console& console) {
-    const std::string& target = operands[1];
-    const std::optional<std::vector<fs::path>> files = ListArticleFiles(operands[0], console);
+    const fs::path dir = operands[0];
+    const std::optional<ArticleFiles> files = ListArticleFiles(dir, console);
     if (!files) return kFailure;
-    if (files->empty()) Warn(console, operands[0] + " holds no .txt files; the book will be empty");
+    if (files->names.empty()) Warn(console, operands[0] + " holds no .txt files; the book will be empty");
     ArticleList articles;
-    articles.Reserve(files->size());
-    for (const fs::path& file : *files) {
-        std::optional<Article> article = ReadArticleFile(file, console);
+    articles.Reserve(files->names.size());
+    for (const std::string& name : files->names) {
+        std::optional<Article> article = ReadArticleFile(files->directory, dir / name, console);
         if (!article) return kFailure;
         articles.Append(std::move(*article));
     }
-    if (WriteBook(target, articles) != WriteOutcome::Ok) return Fail(console, "cannot write " + target);
-    return kSuccess;
+    return WriteOutput(operands[1], articles, &WriteBookTo, console);
 }
 
 }  // namespace qob::cli

@@ -187,8 +187,8 @@ TEST(TextImport, InvalidPatternsAreRefused) {
     }
 }
 
-TEST(TextImport, LongLinesAreNotTriedAgainstAPattern) {
-    // A backtracking pattern over a very long line must not exhaust the stack.
+TEST(TextImport, APatternOnAVeryLongLineNeitherRecursesNorBacktracks) {
+    // A backtracking engine would exhaust the stack on this line.
     const std::optional<HeadingRule> rule = HeadingRule::FromPattern("^(a|b)*c$");
     ASSERT_TRUE(rule);
     const std::string longLine(200000, 'a');

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusalCase{"EmptyFile", "", {}, 1, "holds no text; no book was written"},
                     RefusalCase{"BlankFile", "\n \n", {}, 1, "holds no text"},
                     RefusalCase{"NulBytes", std::string("a\0b", 3), {}, 1, "is not UTF-8 or GB18030 text"},
-                    RefusalCase{"BadPattern", kNovel, {"--heading", "("}, 2, "not a valid ECMAScript regular"},
+                    RefusalCase{"BadPattern", kNovel, {"--heading", "("}, 2, "not a valid regular expression: missing )"},
                     RefusalCase{"PatternMissing", kNovel, {"--heading"}, 2, "option '--heading' needs a value"},
                     RefusalCase{"UnknownOption", kNovel, {"--title", "x"}, 2, "unknown option '--title'"},
                     RefusalCase{"TooManyOperands", kNovel, {"extra"}, 2, "import: too many operands"}),

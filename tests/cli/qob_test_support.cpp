@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,9 +38,36 @@ int CaptureFile() {
     return fd;
 }
 
-[[noreturn]] void ExecQob(const std::vector<std::string>& args, const RunOptions& options, int outFd,
+// A pseudo-terminal in raw mode, so that its bytes come out as written;
+// the master side, and the slave's path in `slave`.
+int OpenRawTerminal(std::string& slave) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    slave = ::ptsname(master);
+    const int slaveFd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+    termios mode {};
+    ::tcgetattr(slaveFd, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(slaveFd, TCSANOW, &mode);
+    ::close(slaveFd);
+    return master;
+}
+
+// Everything the terminal shows until its last writer is gone.
+std::string ReadTerminal(int master) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
+}
+
+[[noreturn]] void ExecQob(const std::vector<std::string>& args, const RunOptions& options, int inFd, int outFd,
                           int errFd) {
     if (!options.stdoutPath.empty()) outFd = ::open(options.stdoutPath.c_str(), O_WRONLY);
+    if (!options.stdinPath.empty()) inFd = ::open(options.stdinPath.c_str(), O_RDONLY);
+    if (inFd >= 0) ::dup2(inFd, STDIN_FILENO);
     ::dup2(outFd, STDOUT_FILENO);
     ::dup2(errFd, STDERR_FILENO);
     if (options.fileSizeLimit) {
@@ -55,20 +83,49 @@ int CaptureFile() {
     ::_exit(127);
 }
 
+void Feed(int fd, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 QobRun RunQob(const std::vector<std::string>& args, const RunOptions& options) {
-    const int outFd = CaptureFile();
+    int input[2] = {-1, -1};
+    if (options.stdinPipe && ::pipe(input) != 0) throw std::runtime_error("cannot make a pipe");
+    std::string terminalPath;
+    const int terminal = options.stdoutTerminal ? OpenRawTerminal(terminalPath) : -1;
+    const int outFd = options.stdoutTerminal ? ::open(terminalPath.c_str(), O_RDWR | O_NOCTTY) : CaptureFile();
     const int errFd = CaptureFile();
     const pid_t child = ::fork();
-    if (child == 0) ExecQob(args, options, outFd, errFd);
+    if (child == 0) {
+        if (input[1] >= 0) ::close(input[1]);
+        ExecQob(args, options, input[0], outFd, errFd);
+    }
+    if (input[0] >= 0) {
+        ::close(input[0]);
+        // A child that stops reading early must not leave us stuck here.
+        std::signal(SIGPIPE, SIG_IGN);
+        Feed(input[1], *options.stdinPipe);
+    }
+    QobRun run;
+    if (options.stdoutTerminal) {
+        ::close(outFd);
+        run.out = ReadTerminal(terminal);
+        ::close(terminal);
+    }
     int wait = 0;
     ::waitpid(child, &wait, 0);
-    QobRun run;
     run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -WTERMSIG(wait);
-    run.out = ReadAllFrom(outFd);
+    if (!options.stdoutTerminal) {
+        run.out = ReadAllFrom(outFd);
+        ::close(outFd);
+    }
     run.err = ReadAllFrom(errFd);
-    ::close(outFd);
     ::close(errFd);
     return run;
 }

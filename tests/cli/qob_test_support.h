@@ -23,6 +23,9 @@ struct QobRun {
 struct RunOptions {
     std::optional<rlim_t> fileSizeLimit;  // makes writes past it fail
     std::string stdoutPath;               // instead of capturing the output
+    std::optional<std::string> stdinPipe;  // fed through a pipe
+    std::string stdinPath;                 // a file as standard input
+    bool stdoutTerminal = false;           // a pseudo-terminal, captured raw
 };
 
 // Runs the built qob binary with `args` (the program name excluded).

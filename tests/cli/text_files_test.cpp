@@ -178,9 +178,11 @@ TEST_F(PackTest, TakesTheTextFilesInNameOrder) {
     WriteBytes(dir / "notes.md", "not an article\n");
     WriteBytes(dir / "upper.TXT", "not an article either\n");
     fs::create_directory(dir / "folder.txt");
-    const ArticleList packed = Repack();
+    const QobRun run = RunQob({"pack", dir.string(), repacked});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "qob: warning: skipped " + (dir / "folder.txt").string() + ": not a regular file\n");
     std::vector<std::string> titles;
-    for (const Article& article : packed) titles.push_back(article.title);
+    for (const Article& article : ReadBook(repacked).articles) titles.push_back(article.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"10.txt", "2.txt", "a.txt", "b.txt"}));
 }
 
