@@ -169,10 +169,4 @@ bool operator==(const ArticleList& a, const ArticleList& b) {
     return true;
 }
 
-bool ArticleList::Replace(long long position, Article article) {
-    if (!Contains(position)) return false;
-    items_[static_cast<std::size_t>(position)] = std::move(article);
-    return true;
-}
-
 }  // namespace qob
