@@ -139,13 +139,15 @@ std::string ChapterDocument(const Chapter& chapter, std::string_view content, st
     page += "</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\n</head>\n<body>\n<h1>";
     page += chapter.escapedLabel;
     page += "</h1>\n";
+    // One paragraph per line; "\r\n", "\n" and a lone "\r" end a line.
     std::size_t begin = 0;
-    while (!content.empty() && begin <= content.size()) {
-        const std::size_t end = std::min(content.find_first_of("\r\n", begin), content.size());
+    for (std::size_t n = 0; n <= content.size() && !content.empty(); ++n) {
+        if (n < content.size() && content[n] != '\r' && content[n] != '\n') continue;
         page += "<p>";
-        AppendEscaped(page, content.substr(begin, end - begin), trouble);
+        AppendEscaped(page, content.substr(begin, n - begin), trouble);
         page += "</p>\n";
-        begin = end + 1;
+        if (n + 1 < content.size() && content[n] == '\r' && content[n + 1] == '\n') ++n;
+        begin = n + 1;
     }
     page += "</body>\n</html>\n";
     return page;
@@ -310,7 +312,7 @@ ExportReport ExportEpub(const std::string& path, std::string_view bookName, cons
     for (std::size_t n = 0; n < chapters.size(); ++n) {
         zip.AddMade(folder + ChapterFile(n), [&chapters, &articles, n] {
             Chapter& chapter = chapters[n];
-            const ReadableText content = ToReadableUtf8(articles.At(n).content);
+            const ReadableText content = DecodeBookText(articles.At(n).content);
             if (content.hadUndecodableBytes) chapter.trouble |= kUndecodable;
             return ChapterDocument(chapter, content.utf8, chapter.trouble);
         });

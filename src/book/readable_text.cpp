@@ -14,7 +14,13 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 }  // namespace
 
 ReadableText ToReadableUtf8(std::string_view bookText) {
-    ReadableText readable{CrlfToLf(Gb18030ToUtf8(bookText)), false};
+    ReadableText readable = DecodeBookText(bookText);
+    readable.utf8 = CrlfToLf(readable.utf8);
+    return readable;
+}
+
+ReadableText DecodeBookText(std::string_view bookText) {
+    ReadableText readable{Gb18030ToUtf8(bookText), false};
     // A U+FFFD may also be a real character of the text; only a text that
     // does not convert back to its own bytes lost some.
     if (readable.utf8.find(kReplacement) != std::string::npos) {

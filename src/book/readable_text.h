@@ -18,6 +18,8 @@ struct ReadableText {
 };
 
 ReadableText ToReadableUtf8(std::string_view bookText);
+// The same with the book's line breaks kept.
+ReadableText DecodeBookText(std::string_view bookText);
 
 // A title on one line: its line breaks become spaces.
 std::string OneLineTitle(std::string_view utf8Title);
