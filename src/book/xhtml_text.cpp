@@ -63,6 +63,29 @@ std::string EntityText(const xmlNode* reference) {
     return text;
 }
 
+char32_t DecodeAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t n = 1; n < length && at + n < text.size(); ++n) code = (code << 6) | (text[at + n] & 0x3F);
+    return code;
+}
+
+char32_t LastCharacter(std::string_view text) {
+    std::size_t at = text.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return DecodeAt(text, at);
+}
+
+// East Asian wide characters: Han, kana, Hangul, full-width forms and CJK
+// punctuation.
+bool IsWide(char32_t code) {
+    return (code >= 0x2E80 && code <= 0xA4CF) || (code >= 0xAC00 && code <= 0xD7A3) ||
+           (code >= 0xF900 && code <= 0xFAFF) || (code >= 0xFE30 && code <= 0xFE4F) ||
+           (code >= 0xFF00 && code <= 0xFF60) || (code >= 0xFFE0 && code <= 0xFFE6) ||
+           (code >= 0x20000 && code <= 0x3FFFD);
+}
+
 class LineCollector {
 public:
     // Text as a browser lays it out: see XhtmlText.
@@ -118,8 +141,12 @@ public:
     }
 
 private:
+    // A line break in the source between two wide characters is no space
+    // at all, as CSS lays out Chinese text that was wrapped in the file.
     void Word(std::string_view word) {
-        if (softSpace_ && !current_.empty()) current_ += ' ';
+        if (softSpace_ && !current_.empty() && !(IsWide(LastCharacter(current_)) && IsWide(DecodeAt(word, 0)))) {
+            current_ += ' ';
+        }
         softSpace_ = false;
         current_ += word;
     }

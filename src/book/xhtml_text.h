@@ -14,8 +14,8 @@ namespace qob {
 // line, an empty one stands as a blank line, <br/> ends a line; scripts,
 // styles and elements outside XHTML (SVG, MathML) are dropped, entities
 // decoded. White space that holds a line break collapses into one space, as
-// a browser shows it; runs of plain spaces and tabs are kept, so indented
-// lines keep their indent.
+// a browser shows it, or into nothing between two Chinese characters; runs
+// of plain spaces and tabs are kept, so indented lines keep their indent.
 struct XhtmlText {
     std::vector<std::string> lines;
     // The text of the first heading (h1 to h6), on one line.

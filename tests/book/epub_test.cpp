@@ -122,7 +122,7 @@ TEST(EpubImport, ReadsABookMadeElsewhere) {
             .Document("Text/cover.xhtml", Xhtml("<div><img src=\"../Images/cover.jpg\" alt=\"\"/></div>"))
             .Document("Text/ch1.xhtml",
                       Xhtml("<div class=\"chapter\">\n  <h2 class=\"title\">第一章</h2>\n"
-                            "  <p class=\"p\">&#12288;&#12288;天色\n      渐晚&nbsp;&mdash;&amp;</p>\n"
+                            "  <p class=\"p\">&#12288;&#12288;天色\n      渐晚&nbsp;&mdash;&amp;\n word\n wrap</p>\n"
                             "  <p>一<br/>二<br/></p>\n  <script>var x = 1;</script><style>p {}</style>\n"
                             "  <p><span>三</span><em>四</em></p>\n</div>"),
                       "第一章 风起")
@@ -132,7 +132,7 @@ TEST(EpubImport, ReadsABookMadeElsewhere) {
     const EpubImport imported = ImportEpub(epub);
     ASSERT_TRUE(imported.Ok()) << imported.problem;
     EXPECT_EQ(imported.articles,
-              MakeList({{T("第一章 风起"), T("第一章\n　　天色 渐晚\xC2\xA0—&\n一\n二\n三四")},
+              MakeList({{T("第一章 风起"), T("第一章\n　　天色渐晚\xC2\xA0—& word wrap\n一\n二\n三四")},
                         {T("第二章"), T("a\n  b")}}));
 }
 
