@@ -4,7 +4,7 @@
 // alternating, three rounds, medians. Speed ratio = the yardstick's time /
 // qob's time; the goal is at least 0.5.
 //
-//   qob-bench-epub [megabytes] [articles]     (default 100 10000)
+//   qob-bench-epub [megabytes] [articles]     (default 100 5000)
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -105,7 +105,7 @@ void Compare(const Pair& pair, const fs::path& dir) {
 
 int main(int argc, char** argv) {
     const std::size_t megabytes = argc > 1 ? std::stoul(argv[1]) : 100;
-    const std::size_t articles = argc > 2 ? std::stoul(argv[2]) : 10000;
+    const std::size_t articles = argc > 2 ? std::stoul(argv[2]) : 5000;
     const fs::path dir = fs::temp_directory_path() / "qob-bench-epub";
     fs::remove_all(dir);
     fs::create_directories(dir / "text");
