@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -96,9 +95,12 @@ TEST(EpubExport, ListsEveryArticleInTheContentsEvenWithoutTitle) {
 TEST(EpubExport, IdentifiesTheBookByItsTexts) {
     const ArticleList book = MakeList({{T("一"), T("二")}});
     const std::string identifier = BookIdentifier(book);
-    EXPECT_TRUE(std::regex_match(identifier,
-                                 std::regex("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-        << identifier;
+    // Version 5 (name-based, SHA-1), RFC 4122 variant.
+    ASSERT_EQ(identifier.size(), 45u);
+    EXPECT_EQ(identifier.substr(0, 9), "urn:uuid:");
+    for (std::size_t dash : {17, 22, 27, 32}) EXPECT_EQ(identifier[dash], '-') << identifier;
+    EXPECT_EQ(identifier[23], '5') << identifier;
+    EXPECT_NE(std::string("89ab").find(identifier[28]), std::string::npos) << identifier;
     EXPECT_EQ(BookIdentifier(MakeList({{T("一"), T("二")}})), identifier);
     EXPECT_NE(BookIdentifier(MakeList({{T("一"), T("三")}})), identifier);
     // The split between title and content counts too.

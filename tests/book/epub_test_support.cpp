@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "epub_test_support.h"
 
-#include <regex>
 #include <stdexcept>
 
 #include "zip_archive.h"
@@ -64,7 +63,13 @@ std::string Xhtml(const std::string& body, const std::string& head) {
 
 EpubBuilder& EpubBuilder::Document(const std::string& path, const std::string& xhtml, const std::string& label) {
     documents_.push_back({path, label});
-    members_[std::regex_replace("OEBPS/" + path, std::regex("%20"), " ")] = xhtml;
+    std::string name = "OEBPS/";
+    for (std::size_t n = 0; n < path.size(); ++n) {
+        const bool space = path.compare(n, 3, "%20") == 0;
+        name += space ? ' ' : path[n];
+        if (space) n += 2;
+    }
+    members_[name] = xhtml;
     return *this;
 }
 
