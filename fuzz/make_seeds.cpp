@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of the fuzz targets: books made by the book writer
 // and damaged copies of them, command lines and texts.
-//   qob-fuzz-seeds DIR   fills DIR/read_book, DIR/command_line, DIR/codec
+//   qob-fuzz-seeds DIR   fills DIR/read_book, DIR/command_line, DIR/codec,
+//                        DIR/epub_import
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "book_file.h"
+#include "epub_export.h"
 #include "exports.h"
+#include "zip_archive.h"
 
 namespace {
 
@@ -121,6 +125,39 @@ void WriteCodecSeeds(const fs::path& dir) {
     for (const std::string& text : texts) WriteFile(dir / ("text-" + std::to_string(++n)), text);
 }
 
+// The archive's members in the fuzz target's own list form, which it zips
+// itself, so that mutations reach the XML instead of breaking checksums.
+std::string MemberList(const std::string& archive) {
+    std::string problem;
+    const std::optional<qob::ZipReader> zip = qob::ZipReader::Open(archive, problem);
+    if (!zip) throw std::runtime_error("cannot read the epub seed: " + problem);
+    std::string list = "members";
+    for (std::uint64_t n = 0; n < zip->Count(); ++n) {
+        list += "\n@@ " + zip->Name(n) + "\n";
+        list += zip->Read(n, problem).value();
+    }
+    return list;
+}
+
+// EPUBs as our own exporter writes them, one cut short, and their members
+// as lists.
+void WriteEpubSeeds(const fs::path& dir) {
+    const std::vector<std::pair<std::string, ArticleList>> books = {
+        {"empty", {}},
+        {"two-articles", List({{"first", "one\r\n\r\n  two"}, {kZhongWen, kZhongWen + "\r\n" + kFourByteChar}})},
+        {"markup-and-bad-bytes", List({{"<&\"'>", "a < b & c\r\n\x01"}, {"", kNotGb18030}})},
+    };
+    for (const auto& [name, articles] : books) {
+        if (qob::ExportEpub((dir / name).string(), name, articles).outcome != qob::WriteOutcome::Ok) {
+            throw std::runtime_error("cannot write the epub seed " + name);
+        }
+    }
+    const std::string whole = ReadFile(dir / "two-articles");
+    WriteFile(dir / "cut-short", whole.substr(0, whole.size() / 2));
+    WriteFile(dir / "two-articles-members", MemberList(whole));
+    WriteFile(dir / "markup-and-bad-bytes-members", MemberList(ReadFile(dir / "markup-and-bad-bytes")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,10 +167,11 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path root = argv[1];
-        for (const char* target : {"read_book", "command_line", "codec"}) fs::create_directories(root / target);
+        for (const char* target : {"read_book", "command_line", "codec", "epub_import"}) fs::create_directories(root / target);
         WriteBookSeeds(root / "read_book");
         WriteCommandLineSeeds(root / "command_line");
         WriteCodecSeeds(root / "codec");
+        WriteEpubSeeds(root / "epub_import");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qob-fuzz-seeds: %s\n", error.what());
         return 1;

@@ -15,7 +15,7 @@ bash tools/install-deps.sh
 
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
-targets=(read_book command_line codec)
+targets=(read_book command_line codec epub_import)
 
 cmake -S . -B "$build_dir" -DQOB_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQOB_BUILD_GUI=OFF -DQOB_BUILD_TESTS=OFF -DQOB_BUILD_BENCH=OFF

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-arphic-uming
   libssl-dev libre2-dev shared-mime-info desktop-file-utils
   xvfb xauth clang libclang-rt-14-dev
+  libzip-dev libxml2-dev zip unzip epubcheck default-jre-headless
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "epub_commands.h"
 
 namespace qob::cli {
 
@@ -65,12 +66,20 @@ const CommandEntry kCommands[] = {
      "refused. An existing BOOK is replaced only once the new one has been\n"
      "written whole.\n",
      RunPack, nullptr},
-    {"export", "rux|custom BOOK OUT", 3, "Writes the book to OUT in the rux or the custom layout",
+    {"export", "rux|custom|epub|txt BOOK OUT", 3, "Writes the book to OUT in another layout",
      "rux: the book's layout without key and cipher.\n"
      "custom: for each article a numbered heading with its title, then its content,\n"
-     "each ending in \"\\r\\n\" and a NUL byte.\n",
-     RunExport, CheckExportOperands},
-    {"import", "TEXT BOOK [--heading REGEX]", 2, "Writes a book made of a plain-text file, one article per chapter",
+     "each ending in \"\\r\\n\" and a NUL byte.\n"
+     "epub: an EPUB 3 e-book for any e-reader: one chapter per article, the titles\n"
+     "as its table of contents, each line of a content a paragraph; its title is\n"
+     "BOOK's file name without the extension.\n"
+     "txt: UTF-8 text, per article its title, a blank line, its content and a blank\n"
+     "line; 'qob import' reads it back when the titles are chapter headings.\n"
+     "epub and txt convert the texts from GB18030 and warn, naming the article, where\n"
+     "bytes are not GB18030 text (they become U+FFFD).\n",
+     RunExportAnyLayout, CheckExportAnyLayout},
+    {"import", "TEXT|EPUB BOOK [--heading REGEX]", 2,
+     "Writes a book made of a plain-text file or an EPUB, one article per chapter",
      "TEXT is read as UTF-8 when it is valid UTF-8 (a byte order mark is allowed),\n"
      "and as GB18030 otherwise. An article begins at each chapter heading: a line of\n"
      "at most 40 characters that begins like \"第一章\", \"第12回\", \"第3节\", \"卷一\",\n"
@@ -81,8 +90,13 @@ const CommandEntry kCommands[] = {
      "file without text writes no book.\n"
      "--heading REGEX: the lines in which this regular expression is found (in\n"
      "the trimmed line, as characters; RE2 syntax, as in Perl without\n"
-     "backreferences or lookaround) begin the articles instead.\n",
-     nullptr, nullptr, "--heading", RunImport},
+     "backreferences or lookaround) begin the articles instead.\n"
+     "An EPUB (a .epub name, or a file that starts like a zip archive) gives one\n"
+     "article per document of its reading order, titled as in its table of\n"
+     "contents (else by its first heading, else its file name), each paragraph a\n"
+     "line. Encrypted (DRM) EPUBs and damaged or oversized archives are refused;\n"
+     "characters GB18030 cannot hold become '?' with a warning.\n",
+     nullptr, nullptr, "--heading", RunImportTextOrEpub},
 };
 
 bool IsHelpFlag(std::string_view word) { return word == "--help" || word == "-h"; }

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"NoArguments", {}, 2, Stream::Err, "usage: qob COMMAND"},
         UsageCase{"Help", {"--help"}, 0, Stream::Out, "usage: qob COMMAND"},
-        UsageCase{"ShortHelp", {"-h"}, 0, Stream::Out, "export rux|custom BOOK OUT"},
+        UsageCase{"ShortHelp", {"-h"}, 0, Stream::Out, "export rux|custom|epub|txt BOOK OUT"},
         UsageCase{"UnknownCommand", {"read", "x.qob"}, 2, Stream::Err, "unknown command 'read'"},
         UsageCase{"InfoHelp", {"info", "--help"}, 0, Stream::Out, "usage: qob info BOOK"},
         UsageCase{"ListHelp", {"list", "-h"}, 0, Stream::Out, "usage: qob list BOOK"},

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text_export.h"
+
+#include "readable_text.h"
+#include "safe_file.h"
+
+namespace qob {
+
+namespace {
+
+void AppendText(SafeFileWriter& file, std::string_view text) { file.Append(text.data(), text.size()); }
+
+}  // namespace
+
+ExportReport ExportPlainText(const std::string& path, const ArticleList& articles) {
+    ExportReport report;
+    SafeFileWriter file(path);
+    if (!file.IsOpen()) return {WriteOutcome::CannotCreate, {}};
+    for (std::size_t n = 0; n < articles.Count(); ++n) {
+        const ReadableText title = ToReadableUtf8(articles.At(n).title);
+        const ReadableText content = ToReadableUtf8(articles.At(n).content);
+        if (title.hadUndecodableBytes || content.hadUndecodableBytes) {
+            report.warnings.push_back(UndecodableWarning(n, title.utf8));
+        }
+        AppendText(file, OneLineTitle(title.utf8));
+        AppendText(file, "\n\n");
+        AppendText(file, content.utf8);
+        AppendText(file, "\n\n");
+    }
+    if (!file.Commit()) return {WriteOutcome::CannotCreate, {}};
+    return report;
+}
+
+}  // namespace qob
