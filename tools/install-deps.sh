@@ -7,9 +7,11 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config libgtest-dev
-  qt6-base-dev libgl-dev fonts-arphic-uming
+  qt6-base-dev libgl-dev fonts-arphic-uming qt6-translations-l10n
   libssl-dev shared-mime-info desktop-file-utils
   xvfb xauth clang libclang-rt-14-dev
+  # the install check validates the AppStream file and the MIME package
+  appstream libxml2-utils
 )
 
 missing=()
