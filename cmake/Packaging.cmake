@@ -52,7 +52,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QOB_HOMEPAGE}")
 # translation for its standard dialogs, and the libraries of the book layer.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, fonts-arphic-uming, libre2-9, libzip4 (>= 1.7), libxml2 (>= 2.9)")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, xdg-utils")
+# xdg-open on desktops it does not recognise (openbox, i3, sway) asks
+# `mimetype` for a file's type; without it every book is octet-stream.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, xdg-utils, libfile-mimeinfo-perl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/data/debian/postinst ${PROJECT_SOURCE_DIR}/data/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

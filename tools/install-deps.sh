@@ -12,6 +12,8 @@ packages=(
   xvfb xauth clang libclang-rt-14-dev
   # the install check validates the AppStream file and the MIME package
   appstream libxml2-utils
+  # xdg-open on a bare window manager finds a book's type with `mimetype`
+  xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()

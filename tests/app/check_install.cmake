@@ -35,7 +35,7 @@ endfunction()
 
 install_into("${staged}" "${prefix}")
 set(share "${staged}${prefix}/share")
-set(metainfo "metainfo/io.github.qob_editor.QobEditor.metainfo.xml")
+set(metainfo "metainfo/io.github.qob_editor.qob_editor.metainfo.xml")
 set(expected
     bin/qob bin/qob-editor share/qob/sample.qob share/doc/qob-editor/copyright
     share/applications/qob-editor.desktop share/mime/packages/x-qob.xml share/${metainfo}
