@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace qob::association {
 
@@ -64,21 +65,28 @@ bool ReadAtMost(int fd, std::size_t limit, std::string& content) {
 
 // The file is read-only for us when nobody may write it (the rule also
 // holds for root) or when we may not.
-bool IsWritable(int fd, const struct stat& info) {
-    if ((info.st_mode & 0222) == 0) return false;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return access(self.c_str(), W_OK) == 0;
+bool IsWritable(const std::string& path, const struct stat& info) {
+    return (info.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-struct FdCloser {
-    void operator()(const int* fd) const {
-        close(*fd);
-        delete fd;
+// Owns a file descriptor; closing it also releases a flock held through it.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
     }
-};
-using UniqueFd = std::unique_ptr<int, FdCloser>;
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
 
-UniqueFd Adopt(int fd) { return fd < 0 ? nullptr : UniqueFd(new int(fd)); }
+private:
+    int fd_;
+};
 
 struct SmallFile {
     std::string content;
@@ -89,15 +97,15 @@ struct SmallFile {
 // Opened without blocking (a FIFO or a device in its place must not hang
 // the start) and read only when it is a small regular file.
 std::optional<SmallFile> ReadSmallRegularFile(const std::string& path, std::size_t limit) {
-    const UniqueFd fd = Adopt(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) return std::nullopt;
     struct stat info {};
     SmallFile file;
-    if (fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) > limit ||
-        !ReadAtMost(*fd, limit, file.content))
+    if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) > limit ||
+        !ReadAtMost(fd.Get(), limit, file.content))
         return std::nullopt;
     file.mode = info.st_mode & 07777;
-    file.writable = IsWritable(*fd, info);
+    file.writable = IsWritable(path, info);
     return file;
 }
 
@@ -113,18 +121,19 @@ std::optional<CurrentFile> ReadCurrent(const std::string& path) {
 
 // An exclusive flock on ".NAME.lock" beside `path`, the lock file left in
 // place (removing it would let two programs lock different files).
-UniqueFd LockBeside(const std::string& path) {
+FileDescriptor LockBeside(const std::string& path) {
     const std::filesystem::path file(path);
     std::string lockName = file.filename().string();
     lockName.insert(0, 1, '.');
     lockName += ".lock";
     const std::string lockPath = file.parent_path() / lockName;
-    UniqueFd fd = Adopt(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    FileDescriptor fd(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     struct stat info {};
-    if (!fd || fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileDescriptor();
     const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
-    while (flock(*fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) return nullptr;
+    while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
+            return FileDescriptor();
         std::this_thread::sleep_for(kLockRetry);
     }
     return fd;
@@ -165,7 +174,7 @@ bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode)
 StepResult BringUpToDate(const FileEntry& entry) {
     const std::optional<std::string> target = WriteTarget(entry.path);
     if (!target) return StepResult::Failed;
-    UniqueFd lock;
+    FileDescriptor lock;
     if (entry.shared && !(MakeParentDirectories(entry.path) && (lock = LockBeside(entry.path))))
         return StepResult::Failed;
     const std::optional<CurrentFile> current = ReadCurrent(*target);
