@@ -7,10 +7,14 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config libgtest-dev
-  qt6-base-dev libgl-dev fonts-arphic-uming
+  qt6-base-dev libgl-dev fonts-arphic-uming qt6-translations-l10n
   libssl-dev libre2-dev shared-mime-info desktop-file-utils
   xvfb xauth clang libclang-rt-14-dev
   libzip-dev libxml2-dev zip unzip epubcheck default-jre-headless
+  # the install check validates the AppStream file and the MIME package
+  appstream libxml2-utils
+  # xdg-open on a bare window manager finds a book's type with `mimetype`
+  xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDir>
 
+#include "qt_translation.h"
 #include "reader_window.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
     const QString startDirectory = QDir::currentPath();
     QApplication app(argc, argv);
+    InstallQtChineseTranslation(app);
     MapSongFace();
 
     const QStringList args = ResolveBookArgument(CommandLineArgs(), startDirectory);

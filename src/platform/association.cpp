@@ -61,6 +61,19 @@ std::optional<std::string> BaseDir(const char* value, const std::optional<std::s
 
 }  // namespace
 
+std::vector<std::string> XdgDataDirsFrom(const char* dataDirs) {
+    std::vector<std::string> dirs;
+    std::string_view rest = dataDirs ? dataDirs : "";
+    while (!rest.empty()) {
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const std::string_view dir = rest.substr(0, colon);
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
+        if (dir.starts_with('/')) dirs.emplace_back(dir);
+    }
+    if (dirs.empty()) return {"/usr/local/share", "/usr/share"};
+    return dirs;
+}
+
 std::vector<RegistryEntry> RegistryEntries(std::string_view programPath) {
     std::string path(programPath);
     std::replace(path.begin(), path.end(), '/', '\\');
@@ -80,11 +93,23 @@ std::optional<XdgDirs> XdgDirsFrom(const char* dataHome, const char* configHome,
     return XdgDirs{std::move(*data), std::move(*config)};
 }
 
+bool ExecArgumentNeedsQuoting(std::string_view argument) {
+    // The reserved characters of the desktop entry's Exec key; control
+    // characters are quoted too, so that only plain text stays bare.
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    return argument.empty() || argument.find_first_of(kReserved) != std::string_view::npos ||
+           std::any_of(argument.begin(), argument.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F; });
+}
+
 std::string DesktopExecValue(std::string_view programPath) {
-    // Inside quotes the arguments parser wants \ before " ` $ and \; the
-    // whole value is then escaped once more as a string, which doubles every
-    // backslash. A literal % is written %%.
-    std::string exec = "\"";
+    // Some xdg-open fallbacks cannot run a quoted program, so a path is
+    // quoted only when the rules ask for it. Inside quotes the arguments
+    // parser wants \ before " ` $ and \; the whole value is then escaped
+    // once more as a string, which doubles every backslash. A literal % is
+    // written %% either way.
+    const bool quoted = ExecArgumentNeedsQuoting(programPath);
+    std::string exec = quoted ? "\"" : "";
     for (const char byte : programPath) {
         switch (byte) {
         case '"':
@@ -98,7 +123,8 @@ std::string DesktopExecValue(std::string_view programPath) {
         default: exec += byte;
         }
     }
-    return exec + "\" %f";
+    if (quoted) exec += '"';
+    return exec + " %f";
 }
 
 std::string DesktopEntry(std::string_view programPath) {
@@ -138,6 +164,46 @@ std::string WithDefaultHandler(std::string_view mimeAppsList) {
     return result;
 }
 
+bool GlobsKnowOurType(std::string_view globs2) {
+    // Lines are weight:type:pattern, optionally followed by :flags.
+    const std::string wanted = ':' + std::string(kMimeType) + ":*.qob";
+    for (std::string_view line : LinesOf(globs2)) {
+        line = Trim(line);
+        const std::size_t at = line.find(wanted);
+        if (at == std::string_view::npos || line.substr(0, at).find(':') != std::string_view::npos) continue;
+        const std::string_view after = line.substr(at + wanted.size());
+        if (after.empty() || after.starts_with(':')) return true;
+    }
+    return false;
+}
+
+bool MimeInfoCacheNamesUs(std::string_view mimeInfoCache) {
+    for (const std::string_view line : LinesOf(mimeInfoCache)) {
+        if (KeyOf(line) != kMimeType) continue;
+        std::string_view ids = Trim(line.substr(line.find('=') + 1));
+        while (!ids.empty()) {
+            const std::size_t semicolon = std::min(ids.find(';'), ids.size());
+            if (ids.substr(0, semicolon) == kDesktopFileName) return true;
+            ids.remove_prefix(std::min(semicolon + 1, ids.size()));
+        }
+    }
+    return false;
+}
+
+std::vector<Refresh> RefreshesToRun(const std::vector<FileEntry>& entries, const FilesOutcome& outcome,
+                                    DatabasesKnow know) {
+    std::vector<Refresh> refreshes;
+    const std::size_t inPlace = std::min(outcome.done, entries.size());
+    for (std::size_t i = 0; i < inPlace; ++i) {
+        const Refresh refresh = entries[i].refresh;
+        const bool known = refresh == Refresh::MimeDatabase ? know.ourType : know.ourHandler;
+        const bool changed =
+            std::find(outcome.refreshes.begin(), outcome.refreshes.end(), refresh) != outcome.refreshes.end();
+        if (refresh != Refresh::Nothing && (changed || !known)) refreshes.push_back(refresh);
+    }
+    return refreshes;
+}
+
 std::vector<FileEntry> FreedesktopEntries(const std::string& programPath, const XdgDirs& dirs) {
     if (!programPath.starts_with('/')) return {};
     return {
@@ -145,7 +211,7 @@ std::vector<FileEntry> FreedesktopEntries(const std::string& programPath, const 
         {dirs.dataHome + "/applications/" + std::string(kDesktopFileName), Fixed(DesktopEntry(programPath)),
          Refresh::DesktopDatabase},
         {dirs.configHome + "/mimeapps.list", [](std::string_view current) { return WithDefaultHandler(current); },
-         Refresh::Nothing},
+         Refresh::Nothing, true},
         {dirs.dataHome + "/icons/hicolor/scalable/apps/qob-editor.svg", Fixed(std::string(kIcon)), Refresh::Nothing},
     };
 }

@@ -48,6 +48,10 @@ struct XdgDirs {
 // value is ignored, as the base directory rules ask; none without a home.
 std::optional<XdgDirs> XdgDirsFrom(const char* dataHome, const char* configHome, const char* home);
 
+// $XDG_DATA_DIRS, the system's data directories, most important first;
+// the default when unset or when no entry is absolute.
+std::vector<std::string> XdgDataDirsFrom(const char* dataDirs);
+
 // The database a changed file must be refreshed in.
 enum class Refresh { Nothing, MimeDatabase, DesktopDatabase };
 
@@ -56,14 +60,20 @@ struct FileEntry {
     // What the file must hold, given what it holds now ("" when missing).
     std::function<std::string(std::string_view current)> contentFor;
     Refresh refresh = Refresh::Nothing;
+    // Other programs rewrite this file too: its read-modify-write holds a
+    // lock on a file beside it.
+    bool shared = false;
 };
 
 // The MIME package, the desktop entry, the default handler line and the
 // icon, in that order; none for a path that is not absolute.
 std::vector<FileEntry> FreedesktopEntries(const std::string& programPath, const XdgDirs& dirs);
 
-// The Exec value that runs the program on one file: the path quoted and
-// escaped for a desktop entry, then " %f".
+// Whether a desktop entry's Exec key must quote this argument.
+bool ExecArgumentNeedsQuoting(std::string_view argument);
+
+// The Exec value that runs the program on one file: the path, quoted and
+// escaped for a desktop entry where it needs it, then " %f".
 std::string DesktopExecValue(std::string_view programPath);
 std::string DesktopEntry(std::string_view programPath);
 
@@ -71,14 +81,37 @@ std::string DesktopEntry(std::string_view programPath);
 // [Default Applications] group; every other line is kept as it is.
 std::string WithDefaultHandler(std::string_view mimeAppsList);
 
+// Whether a shared-mime-info globs2 file maps "*.qob" to our type.
+bool GlobsKnowOurType(std::string_view globs2);
+// Whether a desktop database (mimeinfo.cache) names our desktop entry for
+// our type.
+bool MimeInfoCacheNamesUs(std::string_view mimeInfoCache);
+
 struct FilesOutcome {
     std::size_t done = 0;            // entries now up to date, in order
     std::vector<Refresh> refreshes;  // for each changed file that needs one
 };
 
+// What the databases already know, from their cache files.
+struct DatabasesKnow {
+    bool ourType = false;      // some globs2 maps *.qob to our type
+    bool ourHandler = false;   // some mimeinfo.cache names our entry
+};
+
+// The refreshes to run after writing the files: a database is refreshed
+// when one of its files changed or when it does not know us yet, provided
+// that its file is in place.
+std::vector<Refresh> RefreshesToRun(const std::vector<FileEntry>& entries, const FilesOutcome& outcome,
+                                    DatabasesKnow know);
+
 // Writes each entry whose file differs from its content (a temporary file
-// renamed over it), stopping at the first failure. Linux only.
+// renamed over it), stopping at the first failure. A file that is not a
+// regular file, is larger than kMaxFileSize, has no write permission or
+// (for a shared one) stays locked by another program is left alone, and the
+// step fails. Linux only.
 FilesOutcome WriteFreedesktopFiles(const std::vector<FileEntry>& entries);
+
+inline constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
 
 // Starts `argv` (argv[0] a path) fully detached: returns at once, leaves no
 // child behind. False if it could not be started. Linux only.

@@ -98,6 +98,8 @@ QPixmap Paint(Drawing drawing, int size) {
     return pixmap;
 }
 
+constexpr std::array kLauncherIconSizes = {16, 32, 48, 64, 128, 256};
+
 }  // namespace
 
 QIcon ToolbarImage(int index) {
@@ -106,8 +108,9 @@ QIcon ToolbarImage(int index) {
 }
 
 QIcon WindowIcon() {
-    QIcon icon(Paint(DrawBook, kWindowIconSize));
-    icon.addPixmap(Paint(DrawBook, kImageSize));
+    QIcon icon;
+    for (const int size : kLauncherIconSizes)
+        icon.addFile(QStringLiteral(":/icons/%1x%1/qob-editor.png").arg(size), QSize(size, size));
     return icon;
 }
 

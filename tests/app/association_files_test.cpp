@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,7 @@ protected:
 };
 
 const std::vector<std::string> kAllFiles = {
+    "config/.mimeapps.list.lock",
     "config/mimeapps.list",
     "data/applications/qob-editor.desktop",
     "data/icons/hicolor/scalable/apps/qob-editor.svg",
@@ -109,7 +111,7 @@ TEST_F(AssociationFiles, AMovedProgramRewritesOnlyTheDesktopEntry) {
     const FilesOutcome outcome = Write("/usr/local/bin/qob-editor");
     EXPECT_EQ(outcome.done, 4u);
     EXPECT_EQ(outcome.refreshes, std::vector<Refresh>{Refresh::DesktopDatabase});
-    EXPECT_NE(ReadFile(Data("applications/qob-editor.desktop")).find("\nExec=\"/usr/local/bin/qob-editor\" %f\n"),
+    EXPECT_NE(ReadFile(Data("applications/qob-editor.desktop")).find("\nExec=/usr/local/bin/qob-editor %f\n"),
               std::string::npos);
     EXPECT_EQ(FilesUnder(temp_.Path()), kAllFiles) << "no temporary file may be left";
 }
@@ -132,11 +134,12 @@ const FailureCase kFailureCases[] = {
     {"package is a directory", "data/mime/packages/x-qob.xml", true, 0, {}},
     {"applications is a file", "data/applications", false, 1, {"data/applications", "data/mime/packages/x-qob.xml"}},
     {"mimeapps.list is a directory", "config/mimeapps.list", true, 2,
-     {"data/applications/qob-editor.desktop", "data/mime/packages/x-qob.xml"}},
+     {"config/.mimeapps.list.lock", "data/applications/qob-editor.desktop", "data/mime/packages/x-qob.xml"}},
     {"config is a file", "config", false, 2,
      {"config", "data/applications/qob-editor.desktop", "data/mime/packages/x-qob.xml"}},
     {"icons is a file", "data/icons", false, 3,
-     {"config/mimeapps.list", "data/applications/qob-editor.desktop", "data/icons", "data/mime/packages/x-qob.xml"}},
+     {"config/.mimeapps.list.lock", "config/mimeapps.list", "data/applications/qob-editor.desktop", "data/icons",
+      "data/mime/packages/x-qob.xml"}},
 };
 
 class AssociationFailure : public AssociationFiles, public testing::WithParamInterface<FailureCase> {};
@@ -190,6 +193,102 @@ TEST_F(AssociationFiles, ADanglingLinkIsLeftAloneAndStopsThere) {
     EXPECT_FALSE(fs::exists(Data("icons")));
 }
 
+// A mimeapps.list that is not a small regular file is never opened in a way
+// that can block, read whole or replaced: the step fails and the icon after
+// it is not written.
+class OddMimeAppsList : public AssociationFiles {
+protected:
+    void ExpectLeftAloneAndStopped() {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(Write().done, 2u);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_FALSE(fs::exists(Data("icons")));
+    }
+};
+
+TEST_F(OddMimeAppsList, AFifoDoesNotHangTheStart) {
+    fs::create_directories(Config(""));
+    ASSERT_EQ(mkfifo(Config("mimeapps.list").c_str(), 0600), 0);
+    ExpectLeftAloneAndStopped();
+    EXPECT_TRUE(fs::is_fifo(Config("mimeapps.list")));
+}
+
+TEST_F(OddMimeAppsList, AHugeSparseListIsNeitherReadNorRewritten) {
+    WriteFile(Config("mimeapps.list"), "[Added Associations]\n");
+    constexpr std::uintmax_t kHuge = std::uintmax_t{2} << 30;
+    fs::resize_file(Config("mimeapps.list"), kHuge);
+    ExpectLeftAloneAndStopped();
+    struct stat info {};
+    ASSERT_EQ(stat(Config("mimeapps.list").c_str(), &info), 0);
+    EXPECT_EQ(static_cast<std::uintmax_t>(info.st_size), kHuge);
+    EXPECT_LT(info.st_blocks * 512, 1 << 20) << "still sparse";
+}
+
+TEST_F(OddMimeAppsList, JustOverTheLimitIsLeftAlone) {
+    const std::string big(kMaxFileSize + 1, '#');
+    WriteFile(Config("mimeapps.list"), big);
+    ExpectLeftAloneAndStopped();
+    EXPECT_EQ(fs::file_size(Config("mimeapps.list")), big.size());
+}
+
+TEST_F(OddMimeAppsList, AReadOnlyListIsLeftAlone) {
+    const std::string mine = "[Default Applications]\ntext/plain=gedit.desktop\n";
+    WriteFile(Config("mimeapps.list"), mine);
+    fs::permissions(Config("mimeapps.list"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ExpectLeftAloneAndStopped();
+    EXPECT_EQ(ReadFile(Config("mimeapps.list")), mine);
+}
+
+TEST_F(AssociationFiles, AReadOnlyListThatAlreadyNamesUsIsFine) {
+    const std::string mine = "[Default Applications]\napplication/x-qob=qob-editor.desktop\n";
+    WriteFile(Config("mimeapps.list"), mine);
+    fs::permissions(Config("mimeapps.list"), fs::perms::owner_read);
+    EXPECT_EQ(Write().done, 4u);
+    EXPECT_EQ(ReadFile(Config("mimeapps.list")), mine);
+}
+
+TEST_F(AssociationFiles, OtherOddFilesAreLeftAloneToo) {
+    fs::create_directories(Data("mime/packages"));
+    ASSERT_EQ(mkfifo(Data("mime/packages/x-qob.xml").c_str(), 0600), 0);
+    EXPECT_EQ(Write().done, 0u);
+    EXPECT_TRUE(fs::is_fifo(Data("mime/packages/x-qob.xml")));
+}
+
+// Another program that updates mimeapps.list holds the same lock.
+class LockedMimeAppsList : public AssociationFiles {
+protected:
+    void SetUp() override {
+        WriteFile(Config("mimeapps.list"), "[Added Associations]\n");
+        lock_ = open(Config(".mimeapps.list.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock_, 0);
+        ASSERT_EQ(flock(lock_, LOCK_EX), 0);
+    }
+    void TearDown() override { close(lock_); }
+    void Unlock() { flock(lock_, LOCK_UN); }
+
+    int lock_ = -1;
+};
+
+TEST_F(LockedMimeAppsList, AnUpdateInProgressIsNotLost) {
+    std::size_t done = 0;
+    std::thread editor([&] { done = Write().done; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ReadFile(Config("mimeapps.list")), "[Added Associations]\n") << "written while locked";
+    WriteFile(Config("mimeapps.list"), "[Added Associations]\nx/y=z.desktop;\n");
+    Unlock();
+    editor.join();
+    EXPECT_EQ(done, 4u);
+    EXPECT_EQ(ReadFile(Config("mimeapps.list")),
+              "[Added Associations]\nx/y=z.desktop;\n[Default Applications]\napplication/x-qob=qob-editor.desktop\n");
+}
+
+TEST_F(LockedMimeAppsList, ALockThatIsNeverReleasedFailsTheStepSoon) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Write().done, 2u);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(ReadFile(Config("mimeapps.list")), "[Added Associations]\n");
+}
+
 // Sets environment variables for one test and puts them back.
 class ScopedEnvironment {
 public:
@@ -215,6 +314,7 @@ TEST_F(AssociationFiles, RegisterUsesTheXdgDirectoriesOfTheEnvironment) {
     ScopedEnvironment environment;
     environment.Set("XDG_DATA_HOME", Dirs().dataHome);
     environment.Set("XDG_CONFIG_HOME", Dirs().configHome);
+    environment.Set("XDG_DATA_DIRS", (temp_.Path() / "system").string());
     environment.Set("PATH", (temp_.Path() / "no-tools").string());  // nothing to refresh with
 
     RegisterFileAssociation(kProgram);
@@ -225,6 +325,37 @@ bool WaitFor(const fs::path& path) {
     for (int tries = 0; tries < 500 && !fs::exists(path); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(path);
+}
+
+// The install may have written the very same files without rebuilding the
+// caches: the databases are refreshed until they know us.
+TEST_F(AssociationFiles, RefreshesUntilTheCachesKnowUs) {
+    const fs::path tools = temp_.Path() / "tools";
+    for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+        WriteFile(tools / tool, std::string("#!/bin/sh\n: > \"") + (temp_.Path() / "ran-").string() + tool + "\"\n");
+        fs::permissions(tools / tool, fs::perms::owner_all);
+    }
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", Dirs().dataHome);
+    environment.Set("XDG_CONFIG_HOME", Dirs().configHome);
+    environment.Set("XDG_DATA_DIRS", (temp_.Path() / "system").string());
+    environment.Set("PATH", tools.string());
+    const fs::path ranMime = temp_.Path() / "ran-update-mime-database";
+    const fs::path ranDesktop = temp_.Path() / "ran-update-desktop-database";
+
+    Write();  // as the install did: same files, no caches
+    RegisterFileAssociation(kProgram);
+    EXPECT_TRUE(WaitFor(ranMime));
+    EXPECT_TRUE(WaitFor(ranDesktop));
+
+    fs::remove(ranMime);
+    fs::remove(ranDesktop);
+    WriteFile(Data("mime/globs2"), "50:application/x-qob:*.qob\n");
+    WriteFile(temp_.Path() / "system/applications/mimeinfo.cache", "[MIME Cache]\napplication/x-qob=qob-editor.desktop;\n");
+    RegisterFileAssociation(kProgram);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(ranMime));
+    EXPECT_FALSE(fs::exists(ranDesktop));
 }
 
 // The tool blocks on a FIFO that the test opens only after RunDetached has

@@ -73,6 +73,68 @@ TEST_P(XdgDirsTest, FollowTheBaseDirectoryRules) {
 
 INSTANTIATE_TEST_SUITE_P(Environment, XdgDirsTest, testing::ValuesIn(kDirsCases));
 
+TEST(XdgDataDirs, AbsoluteEntriesInOrderOrTheDefault) {
+    const std::vector<std::string> fallback = {"/usr/local/share", "/usr/share"};
+    EXPECT_EQ(XdgDataDirsFrom(nullptr), fallback);
+    EXPECT_EQ(XdgDataDirsFrom(""), fallback);
+    EXPECT_EQ(XdgDataDirsFrom("relative:also/relative"), fallback);
+    EXPECT_EQ(XdgDataDirsFrom("/a::rel:/b/c:"), (std::vector<std::string>{"/a", "/b/c"}));
+}
+
+// What the databases' cache files say about us.
+TEST(DatabaseCaches, GlobsKnowOurTypeOnlyForOurGlobAndType) {
+    EXPECT_TRUE(GlobsKnowOurType("50:text/plain:*.txt\n50:application/x-qob:*.qob\n"));
+    EXPECT_TRUE(GlobsKnowOurType("# comment\n80:application/x-qob:*.qob:cs"));
+    EXPECT_FALSE(GlobsKnowOurType(""));
+    EXPECT_FALSE(GlobsKnowOurType("50:application/x-qob:*.qobx\n"));
+    EXPECT_FALSE(GlobsKnowOurType("50:application/octet-stream:*.qob\n"));
+    EXPECT_FALSE(GlobsKnowOurType("50:application/x-qobx:*.qob\n"));
+    EXPECT_FALSE(GlobsKnowOurType("50:x:y:application/x-qob:*.qob\n"));
+}
+
+TEST(DatabaseCaches, MimeInfoCacheNamesUsAmongOtherHandlers) {
+    EXPECT_TRUE(MimeInfoCacheNamesUs("[MIME Cache]\napplication/x-qob=qob-editor.desktop;\n"));
+    EXPECT_TRUE(MimeInfoCacheNamesUs("[MIME Cache]\ntext/plain=a.desktop;\napplication/x-qob=b.desktop;qob-editor.desktop;\n"));
+    EXPECT_TRUE(MimeInfoCacheNamesUs("[MIME Cache]\napplication/x-qob=qob-editor.desktop"));
+    EXPECT_FALSE(MimeInfoCacheNamesUs("[MIME Cache]\napplication/x-qob=other-qob-editor.desktop;\n"));
+    EXPECT_FALSE(MimeInfoCacheNamesUs("[MIME Cache]\ntext/plain=qob-editor.desktop;\n"));
+    EXPECT_FALSE(MimeInfoCacheNamesUs(""));
+}
+
+// The databases are refreshed when a file of theirs changed, and also when
+// they do not know us yet (the install wrote the same files, but nothing
+// rebuilt the caches), as long as that file is in place.
+struct RefreshCase {
+    const char* name;
+    std::size_t done;
+    std::vector<Refresh> changed;
+    DatabasesKnow know;
+    std::vector<Refresh> expected;
+};
+
+void PrintTo(const RefreshCase& c, std::ostream* out) { *out << c.name; }
+
+const RefreshCase kRefreshCases[] = {
+    {"nothing changed, both known", 4, {}, {true, true}, {}},
+    {"both changed and known", 4, {Refresh::MimeDatabase, Refresh::DesktopDatabase}, {true, true},
+     {Refresh::MimeDatabase, Refresh::DesktopDatabase}},
+    {"nothing changed, type unknown", 4, {}, {false, true}, {Refresh::MimeDatabase}},
+    {"nothing changed, handler unknown", 4, {}, {true, false}, {Refresh::DesktopDatabase}},
+    {"nothing known", 4, {}, {false, false}, {Refresh::MimeDatabase, Refresh::DesktopDatabase}},
+    {"desktop entry failed", 1, {}, {false, false}, {Refresh::MimeDatabase}},
+    {"MIME package failed", 0, {}, {false, false}, {}},
+};
+
+class RefreshesTest : public testing::TestWithParam<RefreshCase> {};
+
+TEST_P(RefreshesTest, RunWhenChangedOrUnknown) {
+    const RefreshCase& c = GetParam();
+    const std::vector<FileEntry> entries = FreedesktopEntries("/usr/bin/qob-editor", {"/d", "/c"});
+    EXPECT_EQ(RefreshesToRun(entries, {c.done, c.changed}, c.know), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, RefreshesTest, testing::ValuesIn(kRefreshCases));
+
 struct ExecCase {
     const char* name;
     const char* path;
@@ -82,17 +144,21 @@ struct ExecCase {
 void PrintTo(const ExecCase& c, std::ostream* out) { *out << c.name; }
 
 // Written as they appear in the file: \\" is the string-escaped \" that the
-// arguments parser turns into a quote.
+// arguments parser turns into a quote. Only paths with a reserved character
+// are quoted: some xdg-open fallbacks cannot run a quoted program.
 const ExecCase kExecCases[] = {
-    {"plain", "/usr/bin/qob-editor", R"("/usr/bin/qob-editor" %f)"},
+    {"plain", "/usr/bin/qob-editor", R"(/usr/bin/qob-editor %f)"},
+    {"dots, dashes, plus, comma, equals, at", "/opt/qob-1.2+b,c=d@e/qob_editor", R"(/opt/qob-1.2+b,c=d@e/qob_editor %f)"},
+    {"chinese", "/home/用户/电子书/qob-editor", R"(/home/用户/电子书/qob-editor %f)"},
+    {"percent is not a field code", "/opt/100%f/qob", R"(/opt/100%%f/qob %f)"},
     {"spaces", "/opt/My Books/qob editor", R"("/opt/My Books/qob editor" %f)"},
     {"double quote", "/opt/a\"b/qob", R"("/opt/a\\"b/qob" %f)"},
     {"backtick and dollar", "/opt/`x`/$HOME/qob", R"("/opt/\\`x\\`/\\$HOME/qob" %f)"},
     {"backslash", "/opt/a\\b/qob", R"("/opt/a\\\\b/qob" %f)"},
-    {"percent is not a field code", "/opt/100%f/qob", R"("/opt/100%%f/qob" %f)"},
-    {"single quote is plain", "/opt/it's/qob", R"("/opt/it's/qob" %f)"},
+    {"single quote", "/opt/it's/qob", R"("/opt/it's/qob" %f)"},
+    {"percent inside quotes", "/opt/100% sure/qob", R"("/opt/100%% sure/qob" %f)"},
     {"control characters", "/opt/a\tb\nc\rd/qob", R"("/opt/a\tb\nc\rd/qob" %f)"},
-    {"chinese", "/home/用户/电子书/qob-editor", R"("/home/用户/电子书/qob-editor" %f)"},
+    {"shell characters", "/opt/a>b<c~d|e&f;g*h?i#j(k)/qob", R"("/opt/a>b<c~d|e&f;g*h?i#j(k)/qob" %f)"},
 };
 
 class DesktopExecTest : public testing::TestWithParam<ExecCase> {};
@@ -105,8 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, DesktopExecTest, testing::ValuesIn(kExecCases));
 
 TEST(DesktopEntry, NamesTheProgramTheTypeAndTheIcon) {
     const std::string entry = DesktopEntry("/opt/My Books/qob");
-    EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n"));
-    for (const char* line : {"\nType=Application\n", "\nName=QOB电子书编辑器\n", "\nExec=\"/opt/My Books/qob\" %f\n",
+    EXPECT_NE(entry.find("\n[Desktop Entry]\n"), std::string::npos);
+    for (const char* line : {"\nType=Application\n", "\nName=QOB E-book Editor\n", "\nName[zh_CN]=QOB电子书编辑器\n",
+                             "\nExec=\"/opt/My Books/qob\" %f\n",
                              "\nMimeType=application/x-qob;\n", "\nIcon=qob-editor\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     EXPECT_EQ(entry.find("@EXEC@"), std::string::npos);
@@ -114,7 +181,7 @@ TEST(DesktopEntry, NamesTheProgramTheTypeAndTheIcon) {
 
 TEST(MimePackage, DeclaresTheTypeWithItsGlobAndComment) {
     for (const char* part : {"<mime-type type=\"application/x-qob\">", "<glob pattern=\"*.qob\"/>",
-                             "<comment>qob电子书</comment>", "<icon name=\"qob-editor\"/>"})
+                             "<comment xml:lang=\"zh_CN\">qob电子书</comment>", "<icon name=\"qob-editor\"/>"})
         EXPECT_NE(kMimePackage.find(part), std::string_view::npos) << part;
 }
 
@@ -176,6 +243,11 @@ TEST(FreedesktopEntries, InOrderUnderTheUserDirectories) {
     EXPECT_EQ(entries[0].refresh, Refresh::MimeDatabase);
     EXPECT_EQ(entries[1].refresh, Refresh::DesktopDatabase);
     EXPECT_EQ(entries[1].contentFor("old"), DesktopEntry("/usr/bin/qob-editor"));
+}
+
+TEST(FreedesktopEntries, OnlyMimeAppsListIsSharedWithOtherPrograms) {
+    const std::vector<FileEntry> entries = FreedesktopEntries("/usr/bin/qob-editor", {"/d", "/c"});
+    for (const FileEntry& entry : entries) EXPECT_EQ(entry.shared, entry.path == "/c/mimeapps.list") << entry.path;
 }
 
 TEST(FreedesktopEntries, NoneForAPathThatIsNotAbsolute) {

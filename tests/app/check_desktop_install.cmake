@@ -25,3 +25,13 @@ foreach(line "Exec=\"${PREFIX}/bin/qob-editor\" %f" "MimeType=application/x-qob;
     message(FATAL_ERROR "missing line ${line} in:\n${entry}")
   endif()
 endforeach()
+
+# A quoted Exec must still be a valid entry.
+find_program(validator desktop-file-validate NO_CACHE)
+if(validator)
+  execute_process(COMMAND "${validator}" "${share}/applications/qob-editor.desktop"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0 OR NOT output STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate (${result}):\n${output}")
+  endif()
+endif()

@@ -69,6 +69,8 @@ private slots:
         QCOMPARE(Window().windowTitle(), QStringLiteral("QOB电子书编辑器V1.27"));
         QCOMPARE(Window().frameGeometry().size(), QSize(884, 650));
         QVERIFY(!Window().windowIcon().isNull());
+        QVERIFY(Window().windowIcon().availableSizes().contains(QSize(256, 256)));  // the launcher's PNGs
+        QVERIFY(!Window().windowIcon().pixmap(48).isNull());
         QCOMPARE(PathBox(Window())->text(), QString());
         QVERIFY(PathBox(Window())->isReadOnly());
         QCOMPARE(Window().TableOfContents()->Count(), 0);
