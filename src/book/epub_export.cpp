@@ -293,8 +293,12 @@ std::string BookIdentifier(const ArticleList& articles) {
 }
 
 ExportReport ExportEpub(const std::string& path, std::string_view bookName, const ArticleList& articles) {
-    SafeFileWriter file(path);
-    if (!file.IsOpen()) return {WriteOutcome::CannotCreate, {}};
+    return ExportEpub(WriteTarget{path}, bookName, articles);
+}
+
+ExportReport ExportEpub(const WriteTarget& target, std::string_view bookName, const ArticleList& articles) {
+    SafeFileWriter file(target);
+    if (!file.IsOpen()) return {WriteOutcome::CannotCreate, {}, file.Error()};
     const std::time_t now = std::time(nullptr);
     const std::string identifier = BookIdentifier(articles);
     std::uint8_t titleTrouble = 0;  // the book's name is the user's, not an article's
@@ -319,9 +323,9 @@ ExportReport ExportEpub(const std::string& path, std::string_view bookName, cons
     }
     if (!zip.Finish([&file](std::string_view piece) { file.Append(piece.data(), piece.size()); }) ||
         !file.Commit()) {
-        return {WriteOutcome::CannotCreate, {}};
+        return {WriteOutcome::CannotCreate, {}, file.Error()};
     }
-    return {WriteOutcome::Ok, Warnings(chapters)};
+    return {WriteOutcome::Ok, Warnings(chapters), {}};
 }
 
 }  // namespace qob

@@ -16,6 +16,7 @@ namespace qob {
 // cannot hold (control characters) too, each with a warning naming the
 // article. `bookName` (UTF-8, usually the book file's name without its
 // extension) is the book's title. The file is replaced whole or not at all.
+ExportReport ExportEpub(const WriteTarget& target, std::string_view bookName, const ArticleList& articles);
 ExportReport ExportEpub(const std::string& path, std::string_view bookName, const ArticleList& articles);
 
 // "urn:uuid:" and a name-based (SHA-1) UUID of the articles' texts: the same

@@ -304,7 +304,9 @@ bool SafeFileWriter::Commit() {
 // a change of owner clears some bits.
 bool SafeFileWriter::Finish() {
     if (healthy_ && ::fsync(fd_) != 0) Fail(errno);
-    if (healthy_ && keepsOwner_) static_cast<void>(::fchown(fd_, owner_, group_));
+    if (healthy_ && keepsOwner_ && ::fchown(fd_, owner_, group_) != 0) {
+        // Not ours to give away: the new file stays ours, with the target's bits.
+    }
     if (healthy_ && ::fchmod(fd_, permissions_) != 0) Fail(errno);
     if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;

@@ -13,9 +13,13 @@ void AppendText(SafeFileWriter& file, std::string_view text) { file.Append(text.
 }  // namespace
 
 ExportReport ExportPlainText(const std::string& path, const ArticleList& articles) {
+    return ExportPlainText(WriteTarget{path}, articles);
+}
+
+ExportReport ExportPlainText(const WriteTarget& target, const ArticleList& articles) {
     ExportReport report;
-    SafeFileWriter file(path);
-    if (!file.IsOpen()) return {WriteOutcome::CannotCreate, {}};
+    SafeFileWriter file(target);
+    if (!file.IsOpen()) return {WriteOutcome::CannotCreate, {}, file.Error()};
     for (std::size_t n = 0; n < articles.Count(); ++n) {
         const ReadableText title = ToReadableUtf8(articles.At(n).title);
         const ReadableText content = ToReadableUtf8(articles.At(n).content);
@@ -27,7 +31,7 @@ ExportReport ExportPlainText(const std::string& path, const ArticleList& article
         AppendText(file, content.utf8);
         AppendText(file, "\n\n");
     }
-    if (!file.Commit()) return {WriteOutcome::CannotCreate, {}};
+    if (!file.Commit()) return {WriteOutcome::CannotCreate, {}, file.Error()};
     return report;
 }
 

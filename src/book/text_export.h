@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "article.h"
@@ -14,12 +15,14 @@ namespace qob {
 struct ExportReport {
     WriteOutcome outcome = WriteOutcome::Ok;
     std::vector<std::string> warnings;
+    std::error_code error;  // why it could not be written
 };
 
 // The book as a UTF-8 text file with "\n" line breaks: per article its
 // title line, a blank line, its content and a blank line. Importing it
 // with the chapter heading rule gives the articles back when their titles
 // are chapter headings.
+ExportReport ExportPlainText(const WriteTarget& target, const ArticleList& articles);
 ExportReport ExportPlainText(const std::string& path, const ArticleList& articles);
 
 }  // namespace qob

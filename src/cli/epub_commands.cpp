@@ -11,7 +11,8 @@
 
 #include "epub_export.h"
 #include "epub_import.h"
-#include "file_io.h"
+#include "file_source.h"
+#include "standard_streams.h"
 #include "text_export.h"
 
 namespace qob::cli {
@@ -29,7 +30,7 @@ std::optional<ConvertingLayout> ParseConvertingLayout(const std::string& word) {
 // The book's file name without its extension titles the EPUB.
 std::string BookName(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
-ExportReport ExportLayout(ConvertingLayout layout, const std::string& bookPath, const std::string& target,
+ExportReport ExportLayout(ConvertingLayout layout, const std::string& bookPath, const WriteTarget& target,
                           const ArticleList& articles) {
     if (layout == ConvertingLayout::Epub) return ExportEpub(target, BookName(bookPath), articles);
     return ExportPlainText(target, articles);
@@ -60,14 +61,17 @@ bool IsEpubPath(const std::string& path) {
 }
 
 int ImportEpubFile(const std::string& epubPath, const std::string& bookPath, Console& console) {
-    const std::optional<std::string> bytes = ReadWholeFile(epubPath);
-    if (!bytes) return Fail(console, "cannot open " + epubPath);
+    std::error_code error;
+    const std::optional<std::string> bytes = ReadRegularFile(epubPath, error);
+    if (!bytes) return Fail(console, "cannot open " + epubPath, error);
     const EpubImport imported = ImportEpub(*bytes);
     if (!imported.Ok()) return Fail(console, epubPath + " cannot be imported: " + imported.problem);
     WarnEach(imported.warnings, console);
     if (imported.articles.Empty()) return Fail(console, epubPath + " holds no text; no book was written");
-    if (WriteBook(bookPath, imported.articles) != WriteOutcome::Ok) return Fail(console, "cannot write " + bookPath);
-    console.out << "articles: " << imported.articles.Count() << "\nformat: EPUB\n";
+    if (const int status = WriteOutput(bookPath, imported.articles, &WriteBookTo, console)) return status;
+    // With the book on standard output, the summary goes where messages go.
+    std::ostream& summary = IsStandardStream(bookPath) ? console.err : console.out;
+    summary << "articles: " << imported.articles.Count() << "\nformat: EPUB\n";
     return kSuccess;
 }
 
@@ -85,8 +89,9 @@ int RunExportAnyLayout(const Operands& operands, Console& console) {
     const std::string& target = operands[2];
     LoadedBook book;
     if (!LoadBookOrReport(path, book, console)) return kFailure;
-    const ExportReport report = ExportLayout(*layout, path, target, book.articles);
-    if (report.outcome != WriteOutcome::Ok) return Fail(console, "cannot write " + target);
+    if (IsTerminalOutput(target)) return Fail(console, "standard output is a terminal; redirect it to a file or a pipe");
+    const ExportReport report = ExportLayout(*layout, path, WriteTargetFor(target), book.articles);
+    if (report.outcome != WriteOutcome::Ok) return FailToWrite(console, target, report.error);
     WarnEach(report.warnings, console);
     return FinishWithBook(path, book, console);
 }

@@ -96,7 +96,7 @@ TEST_F(EpubCommandsTest, ExportToAnUnwritablePlaceFails) {
     for (const char* layout : {"epub", "txt"}) {
         const QobRun run = RunQob({"export", layout, book, temp / "missing/out"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "qob: cannot write " + (temp / "missing/out") + "\n");
+        EXPECT_EQ(run.err, "qob: cannot write " + (temp / "missing/out") + ": No such file or directory\n");
     }
 }
 

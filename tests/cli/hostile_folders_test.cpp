@@ -88,7 +88,7 @@ TEST_F(HostileFolderTest, UnpackNeverWritesThroughLinksPlantedMeanwhile) {
         pollfd wait{watch, POLLIN, 0};
         while (::poll(&wait, 1, 10000) > 0 && !fs::exists(dir)) {
             char events[4096];
-            static_cast<void>(::read(watch, events, sizeof events));
+            if (::read(watch, events, sizeof events) < 0) return;
         }
         for (int n = kArticles; n >= 1; --n) {
             char name[16];
