@@ -58,16 +58,16 @@ void RemoveWorkFiles() {
 
 void CheckTexts(const ArticleList& articles) {
     for (std::size_t n = 0; n < articles.Count(); ++n) {
-        for (const std::string* text : {&articles.At(n).title, &articles.At(n).content}) {
-            FUZZ_CHECK(text->find('\0') == std::string::npos);
-            FUZZ_CHECK(qob::LfToCrlf(*text) == *text);
+        for (const std::string_view text : {articles.Title(n), articles.Content(n)}) {
+            FUZZ_CHECK(text.find('\0') == std::string_view::npos);
+            FUZZ_CHECK(qob::LfToCrlf(std::string(text)) == text);
         }
     }
 }
 
 bool AllTitled(const ArticleList& articles) {
     for (std::size_t n = 0; n < articles.Count(); ++n) {
-        if (articles.At(n).title.empty()) return false;
+        if (articles.Title(n).empty()) return false;
     }
     return true;
 }

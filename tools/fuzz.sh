@@ -31,7 +31,9 @@ for target in "${targets[@]}"; do
   # The file-size and allocation limits are far above what a book of at
   # most 16 KiB may need; a claimed length or count that is believed
   # overruns them at once.
-  if "$build_dir/fuzz/${target}_fuzzer" \
+  # libFuzzer keeps to its time; the outer limit only guards against a hang
+  # of its own (an exit handler, a stuck child).
+  if timeout -k 10 $((seconds + 300)) "$build_dir/fuzz/${target}_fuzzer" \
       -max_total_time="$seconds" -timeout=5 -max_len=16384 \
       -rss_limit_mb=1024 -malloc_limit_mb=64 -print_final_stats=1 \
       -artifact_prefix="$run_dir/findings/" \

@@ -22,7 +22,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 
 status=0
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure || status=$?
+# The slow cases check files with EPUBCheck (Java), which the sanitizers add
+# nothing to; the normal suite runs them.
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -LE slow || status=$?
 
 if compgen -G "$reports/*" >/dev/null; then
   echo "test-sanitized: sanitizer reports:" >&2

@@ -12,7 +12,9 @@ build_dir=${BUILD_DIR:-build}
 read -ra cmake_args <<<"${CMAKE_ARGS:-}"
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir" -j"$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure
+# A test that hangs fails after the timeout instead of holding up the run;
+# tests that need longer say so themselves.
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure --timeout 300
 
 # CI then runs the suite again under AddressSanitizer and UBSan, and fuzzes
 # each fuzz target for a bounded time; both fail on any finding.

@@ -106,16 +106,20 @@ TEST_P(HostileWrite, NobodyElseCanOpenTheTemporary) {
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(stop), 0);
     const pid_t watcher = StartWatcher(dir_.Path(), ready[1], stop[0]);
+    // Only the watcher holds this end now, so a watcher that failed to start
+    // ends the read below instead of leaving it waiting for ever.
+    ::close(ready[1]);
     char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    for (int save = 0; save < 300; ++save) ASSERT_EQ(Write(path), WriteOutcome::Ok);
-    ASSERT_EQ(::write(stop[1], "s", 1), 1);
+    const bool watching = ::read(ready[0], &byte, 1) == 1;
+    for (int save = 0; watching && save < 300; ++save) EXPECT_EQ(Write(path), WriteOutcome::Ok);
+    EXPECT_EQ(::write(stop[1], "s", 1), 1);
+    for (int fd : {ready[0], stop[0], stop[1]}) ::close(fd);
     int status = 0;
     ::waitpid(watcher, &status, 0);
+    ASSERT_TRUE(watching) << "the watcher did not start, status " << status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "temporaries the watcher could open";
     EXPECT_EQ(StatusOf(path).st_mode & 07777, 0600u);
-    for (int fd : {ready[0], ready[1], stop[0], stop[1]}) ::close(fd);
 }
 
 TEST_P(HostileWrite, KeepsTheTargetsOwnerAndMode) {
