@@ -27,9 +27,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 A QOB book is an ordered list of articles (chapters), each a title and a
 content. The editor shows a book's table of contents and its articles, finds
 text, composes new books article by article or from a plain-text novel, edits
-the open book, saves it safely and exports it to the RUX and custom text
-layouts. The qob command-line tool reads, writes and converts books for
-scripting and batch work.")
+the open book, saves it safely and exports it to EPUB, plain text and the RUX
+and custom text layouts; EPUBs from other software import as books. The qob
+command-line tool reads, writes and converts books for scripting and batch
+work.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # The desktop entry must name /usr/bin/qob-editor, not the staging directory:
