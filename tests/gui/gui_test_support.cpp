@@ -27,6 +27,14 @@ void ScriptedPrompter::Message(const QString& text, MessageIcon icon) {
     if (onMessage) onMessage(text);
 }
 
+SaveAnswer ScriptedPrompter::AskToSave(const QString& question) {
+    saveQuestions << question;
+    if (saveAnswers.empty()) return SaveAnswer::Cancel;
+    const SaveAnswer answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
 std::optional<QString> ScriptedPrompter::ChooseFile(const FileRequest& request) {
     fileRequests.push_back(request);
     return TakeAnswer(fileAnswers);

@@ -26,6 +26,7 @@ public:
     ~ScriptedPrompter() override { InstallPrompter(nullptr); }
 
     void Message(const QString& text, MessageIcon icon) override;
+    SaveAnswer AskToSave(const QString& question) override;
     std::optional<QString> ChooseFile(const FileRequest& request) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
@@ -33,15 +34,22 @@ public:
     std::vector<Shown> messages;
     std::vector<FileRequest> fileRequests;
     std::vector<FontChoice> fontRequests;
+    QStringList saveQuestions;
 
     std::deque<std::optional<QString>> fileAnswers;      // nullopt: cancel
     std::deque<std::optional<FontChoice>> fontAnswers;   // nullopt: cancel
     std::deque<std::optional<QColor>> colorAnswers;      // nullopt: cancel
+    std::deque<SaveAnswer> saveAnswers;                  // empty: cancel
     // Runs while a message box would be open (for a test that must act then).
     std::function<void(const QString&)> onMessage;
 
     QStringList MessageTexts() const;
-    void Forget() { messages.clear(); fileRequests.clear(); fontRequests.clear(); }
+    void Forget() {
+        messages.clear();
+        fileRequests.clear();
+        fontRequests.clear();
+        saveQuestions.clear();
+    }
 };
 
 // A fresh directory for one test's files, removed with the object.

@@ -346,6 +346,7 @@ private slots:
         MakeWindow::OpenModeless();
         QPointer<MakeWindow> open = MakeWindow::Instance();
         Compose(open, "AB", 0);
+        prompts.saveAnswers.push_back(SaveAnswer::DontSave);
 
         Button(open, "按钮1")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -124,13 +124,14 @@ private:
     MadeWindow ImportThroughTheMenu(const QString& path) {
         prompter_->fileAnswers.push_back(path);
         MadeWindow seen;
-        WhenModalOpens([&seen](QWidget* modal) {
+        WhenModalOpens([&seen, prompter = prompter_.get()](QWidget* modal) {
             auto* window = qobject_cast<MakeWindow*>(modal);
             if (!window) return;
             seen.opened = true;
             seen.modal = window->isModal();
             seen.entries = Entries(window->findChild<ListBox*>(QStringLiteral("列表框")));
             seen.composed = window->ComposedBook().Articles();
+            prompter->saveAnswers.push_back(SaveAnswer::DontSave);
             window->close();
         });
         ImportEntry()->trigger();
