@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "prompter.h"
 
+class QMimeData;
 class QWidget;
 
 // Answers the program's questions from queues the test fills, and records
@@ -64,3 +66,9 @@ public:
 // Runs `action` on the next modal window as soon as the event loop shows
 // one (for commands that open a window with exec()).
 void WhenModalOpens(std::function<void(QWidget*)> action);
+
+// Dragged files: local paths, or addresses when they name a scheme.
+std::unique_ptr<QMimeData> DraggedFiles(const QStringList& paths);
+// What the window system does for a drop on `target`: an enter event, and
+// the drop when the enter was accepted. Returns whether it was.
+bool Drop(QWidget* target, const QMimeData* data);
