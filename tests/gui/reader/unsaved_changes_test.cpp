@@ -12,7 +12,6 @@
 #include <QTest>
 #include <memory>
 
-#include "book_text.h"
 #include "gui_test_support.h"
 #include "list_box.h"
 #include "reader_test_support.h"
@@ -37,8 +36,12 @@ struct WayName {
 };
 
 constexpr WayName kWays[] = {
-    {Way::CloseBox, "close box"},   {Way::Escape, "Esc"},          {Way::ExitEntry, "退出"},
-    {Way::CloseEntry, "关闭"},      {Way::OpenDialog, "打开"},      {Way::Drop, "drop"},
+    {Way::CloseBox, "close box"},
+    {Way::Escape, "Esc"},
+    {Way::ExitEntry, "退出"},
+    {Way::CloseEntry, "关闭"},
+    {Way::OpenDialog, "打开"},
+    {Way::Drop, "drop"},
     {Way::CommandLine, "command line"},
 };
 
