@@ -22,6 +22,7 @@ bool BookDocument::Insert(long long position, qob::Article article) {
     const int row = static_cast<int>(position);
     emit ArticleAboutToBeInserted(row);
     articles_.Insert(position, std::move(article));
+    modified_ = true;
     emit ArticleInserted(row);
     return true;
 }
@@ -31,12 +32,15 @@ bool BookDocument::Remove(long long position) {
     const int row = static_cast<int>(position);
     emit ArticleAboutToBeRemoved(row);
     articles_.Remove(position);
+    modified_ = true;
     emit ArticleRemoved(row);
     return true;
 }
 
 bool BookDocument::Replace(long long position, qob::Article article) {
+    const bool same = Title(position) == article.title && Content(position) == article.content;
     if (!articles_.Replace(position, std::move(article))) return false;
+    if (!same) modified_ = true;
     emit TitleChanged(static_cast<int>(position));
     emit ContentChanged(static_cast<int>(position));
     return true;
@@ -44,6 +48,7 @@ bool BookDocument::Replace(long long position, qob::Article article) {
 
 bool BookDocument::SetTitle(long long position, qob::Text title) {
     if (!Contains(position)) return false;
+    if (Title(position) != title) modified_ = true;
     articles_.SetTitle(static_cast<std::size_t>(position), std::move(title));
     emit TitleChanged(static_cast<int>(position));
     return true;
@@ -51,6 +56,7 @@ bool BookDocument::SetTitle(long long position, qob::Text title) {
 
 bool BookDocument::SetContent(long long position, qob::Text content) {
     if (!Contains(position)) return false;
+    if (Content(position) != content) modified_ = true;
     articles_.SetContent(static_cast<std::size_t>(position), std::move(content));
     emit ContentChanged(static_cast<int>(position));
     return true;
@@ -59,6 +65,7 @@ bool BookDocument::SetContent(long long position, qob::Text content) {
 void BookDocument::Reset(qob::ArticleList articles) {
     emit AboutToBeReset();
     articles_ = std::move(articles);
+    modified_ = false;
     emit WasReset();
 }
 

@@ -9,7 +9,9 @@
 // One book being read or composed: its articles in order, each title and
 // content kept as the book's own bytes, so that an article nobody edits is
 // saved byte for byte. Every change goes through here and is announced, so
-// that each window showing the book follows it.
+// that each window showing the book follows it. It also knows whether it
+// changed since it was loaded, saved or cleared, so that closing it can
+// offer to save first.
 //
 // Positions are those of the list boxes showing the titles. Inserting takes
 // 0..Count(); any other position, and removing or changing a position that
@@ -28,6 +30,11 @@ public:
     qob::Article ArticleAt(long long position) const;
     // The whole book, for writing, exporting and searching it.
     const qob::ArticleList& Articles() const { return articles_; }
+    // Changed since the last Reset, Clear or MarkSaved. Storing a text equal
+    // to the one stored is no change.
+    bool Modified() const { return modified_; }
+    // The book now stands written as it is.
+    void MarkSaved() { modified_ = false; }
 
     void Append(qob::Article article);
     bool Insert(long long position, qob::Article article);
@@ -52,4 +59,5 @@ signals:
 
 private:
     qob::ArticleList articles_;
+    bool modified_ = false;
 };

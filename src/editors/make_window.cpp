@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "make_window.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -154,17 +155,30 @@ void MakeWindow::ShowEntry(int position) {
     if (composedBook_.Contains(position)) scratch_.Show(composedBook_.ArticleAt(position));
 }
 
-void MakeWindow::Generate() {
+void MakeWindow::Generate() { GenerateBook(); }
+
+bool MakeWindow::GenerateBook() {
     const std::optional<QString> path = dialog_->AskSave(messages::kBookFilter);
-    if (!path) return;
+    if (!path) return false;
     if (qob::WriteBook(PathForLibrary(*path), composedBook_.Articles()) == qob::WriteOutcome::CannotCreate) {
         Prompts().Message(messages::kCannotWrite, MessageIcon::Stop);
-        return;
+        return false;
     }
     Prompts().Message(messages::kBookGenerated, MessageIcon::Information);
     composedBook_.Clear();
     scratch_.Clear();
     qob::TrimWorkingSet();
+    return true;
+}
+
+// A composed book is emptied by each generate, so whatever it holds has not
+// been generated yet.
+void MakeWindow::closeEvent(QCloseEvent* event) {
+    if (!composedBook_.Empty() && !SavedOrGivenUp([this] { return GenerateBook(); })) {
+        event->ignore();
+        return;
+    }
+    EditorWindow::closeEvent(event);
 }
 
 bool MakeWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -40,9 +40,14 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every way of closing the window offers to generate the articles that
+    // were not generated yet.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool TitleGiven() const;
+    // True once the book is written and the window emptied.
+    bool GenerateBook();
     void StoreAt(int position);
     void FinishListChange();
     void AppendArticles(const qob::ArticleList& articles);

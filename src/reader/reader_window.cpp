@@ -3,6 +3,7 @@
 // showing, paging, closing and saving a book, and its layout on resize.
 #include "reader_window.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDragEnterEvent>
@@ -328,6 +329,7 @@ void ReaderWindow::SetArticleCaption(const qob::Text& title) {
 }
 
 void ReaderWindow::OpenBookFromDialog() {
+    if (!MayDropOpenBook()) return;
     const std::optional<QString> path = Dialog().AskOpen(messages::kBookFilter);
     if (!path) {
         qob::TrimWorkingSet();
@@ -337,7 +339,11 @@ void ReaderWindow::OpenBookFromDialog() {
 }
 
 void ReaderWindow::OpenBookFromCommandLine() {
-    if (!commandLineArgs_.isEmpty()) LoadBookIntoReader(commandLineArgs_.constFirst());
+    if (!commandLineArgs_.isEmpty()) ReplaceOpenBook(commandLineArgs_.constFirst());
+}
+
+void ReaderWindow::ReplaceOpenBook(const QString& path) {
+    if (MayDropOpenBook()) LoadBookIntoReader(path);
 }
 
 void ReaderWindow::EmptyOpenBook() {
@@ -401,6 +407,7 @@ void ReaderWindow::NextArticle() {
 }
 
 void ReaderWindow::CloseBook() {
+    if (!MayDropOpenBook()) return;
     form_->pathBox->clear();
     SetPaneText({});
     openBook_.Clear();
@@ -409,15 +416,21 @@ void ReaderWindow::CloseBook() {
 void ReaderWindow::SaveBook() { SaveOpenBook(messages::kSaved); }
 void ReaderWindow::SaveBookAs() { SaveOpenBook(messages::kSavedAs); }
 
-void ReaderWindow::SaveOpenBook(const QString& successMessage) {
+bool ReaderWindow::SaveOpenBook(const QString& successMessage) {
     const std::optional<QString> path = Dialog().AskSave(messages::kBookFilter);
-    if (!path) return;
+    if (!path) return false;
     if (qob::WriteBook(PathForLibrary(*path), openBook_.Articles()) != qob::WriteOutcome::Ok) {
         Prompts().Message(messages::kCannotWrite, MessageIcon::Stop);
-        return;
+        return false;
     }
+    openBook_.MarkSaved();
     qob::TrimWorkingSet();
     Prompts().Message(successMessage, MessageIcon::Information);
+    return true;
+}
+
+bool ReaderWindow::MayDropOpenBook() {
+    return !openBook_.Modified() || SavedOrGivenUp([this] { return SaveOpenBook(messages::kSaved); });
 }
 
 void ReaderWindow::ExitProgram() { close(); }
@@ -441,6 +454,14 @@ void ReaderWindow::ArrangeReaderControls() {
 void ReaderWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     ArrangeReaderControls();
+}
+
+void ReaderWindow::closeEvent(QCloseEvent* event) {
+    if (!MayDropOpenBook()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void ReaderWindow::keyPressEvent(QKeyEvent* event) {
@@ -472,7 +493,7 @@ void ReaderWindow::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
-    QTimer::singleShot(0, this, [this, path] { LoadBookIntoReader(path); });
+    QTimer::singleShot(0, this, [this, path] { ReplaceOpenBook(path); });
 }
 
 // The reader's ways into the bar.

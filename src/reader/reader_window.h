@@ -55,6 +55,8 @@ public slots:
     void OpenBookFromDialog();
     void OpenBookFromCommandLine();
     void LoadBookIntoReader(const QString& path);
+    // LoadBookIntoReader once the open book's changes are saved or given up.
+    void ReplaceOpenBook(const QString& path);
     void ShowSelectedArticle() override;
     void PreviousArticle();
     void NextArticle();
@@ -94,6 +96,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Every way of closing the window offers to save a changed book first.
+    void closeEvent(QCloseEvent* event) override;
     // Turns a right-button press in the reading pane into ShowReadingMenu.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A file dropped on the window opens as a book.
@@ -103,7 +107,11 @@ protected:
 private:
     void BuildForm();
     void ShowLoadedBook(qob::ArticleList articles);
-    void SaveOpenBook(const QString& successMessage);
+    // True once the book is written.
+    bool SaveOpenBook(const QString& successMessage);
+    // True when the open book may be dropped: it has no unsaved changes, or
+    // the user saved them or chose to give them up.
+    bool MayDropOpenBook();
 
     struct Form;
     Form* form_;

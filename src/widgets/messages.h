@@ -21,6 +21,8 @@ inline const QString kSavedAs = QStringLiteral("另存成功!");
 inline const QString kCannotWrite = QStringLiteral("文件写入失败,请检查文件是否正常");
 inline const QString kRuxExported = QStringLiteral("保存为RUX格式电子书成功!");
 inline const QString kCustomExported = QStringLiteral("保存为自定义格式电子书成功!");
+// Before a changed book is closed or replaced.
+inline const QString kSaveChanges = QStringLiteral("电子书已修改,是否保存?");
 
 // Importing a text file.
 inline const QString kCannotOpenText = QStringLiteral("打开文本文件失败,请检查文件是否正常!");

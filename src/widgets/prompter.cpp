@@ -113,6 +113,20 @@ public:
         box.exec();
     }
 
+    SaveAnswer AskToSave(const QString& question) override {
+        QMessageBox box(QMessageBox::Question, messages::kCaption, question);
+        QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+        QPushButton* dontSave = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+        if (box.clickedButton() == save) return SaveAnswer::Save;
+        if (box.clickedButton() == dontSave) return SaveAnswer::DontSave;
+        return SaveAnswer::Cancel;
+    }
+
     std::optional<QString> ChooseFile(const FileRequest& request) override {
         QFileDialog dialog(nullptr, QString(), QString(), QtFilter(request.filter));
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -145,5 +159,17 @@ Prompter* current = &realDialogs;
 }  // namespace
 
 Prompter& Prompts() { return *current; }
+
+bool SavedOrGivenUp(const std::function<bool()>& save) {
+    switch (Prompts().AskToSave(messages::kSaveChanges)) {
+        case SaveAnswer::Save:
+            return save();
+        case SaveAnswer::DontSave:
+            return true;
+        case SaveAnswer::Cancel:
+            break;
+    }
+    return false;
+}
 
 void InstallPrompter(Prompter* prompter) { current = prompter ? prompter : &realDialogs; }

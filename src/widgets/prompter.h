@@ -3,12 +3,16 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Every modal question the program asks goes through one Prompter, so that
 // tests can answer message boxes and dialogs without a person.
 
 enum class MessageIcon { Stop, Information };
+
+// The answers to "save the changes first?".
+enum class SaveAnswer { Save, DontSave, Cancel };
 
 struct FileRequest {
     bool save = false;          // save dialog (asks before replacing) or open dialog (file must exist)
@@ -32,6 +36,9 @@ public:
     virtual ~Prompter() = default;
     // A modal box captioned "友情提示!" with an OK button only.
     virtual void Message(const QString& text, MessageIcon icon) = 0;
+    // A modal box captioned "友情提示!" with the buttons 保存, 不保存 and 取消;
+    // closing the box answers 取消.
+    virtual SaveAnswer AskToSave(const QString& question) = 0;
     // The chosen full path, or nothing when the user cancels.
     virtual std::optional<QString> ChooseFile(const FileRequest& request) = 0;
     virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
@@ -40,5 +47,10 @@ public:
 
 // The prompter in use: the real dialogs unless a test installed its own.
 Prompter& Prompts();
+// Before a book with changes nobody saved is closed or replaced: asks
+// whether to save it, and runs `save` (true once the book is written) when
+// the user says so. True when the caller may go on and drop the book.
+bool SavedOrGivenUp(const std::function<bool()>& save);
+
 // Installs `prompter` (not owned); nullptr goes back to the real dialogs.
 void InstallPrompter(Prompter* prompter);

@@ -3,8 +3,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -25,6 +29,14 @@ std::optional<T> TakeAnswer(std::deque<std::optional<T>>& answers) {
 void ScriptedPrompter::Message(const QString& text, MessageIcon icon) {
     messages.push_back({text, icon});
     if (onMessage) onMessage(text);
+}
+
+SaveAnswer ScriptedPrompter::AskToSave(const QString& question) {
+    saveQuestions << question;
+    if (saveAnswers.empty()) return SaveAnswer::Cancel;
+    const SaveAnswer answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
 }
 
 std::optional<QString> ScriptedPrompter::ChooseFile(const FileRequest& request) {
@@ -68,4 +80,22 @@ void WhenModalOpens(std::function<void(QWidget*)> action) {
         action(modal);
     });
     timer->start();
+}
+
+std::unique_ptr<QMimeData> DraggedFiles(const QStringList& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << (path.contains(u':') ? QUrl(path) : QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+bool Drop(QWidget* target, const QMimeData* data) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }

@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "prompter.h"
 
+class QMimeData;
 class QWidget;
 
 // Answers the program's questions from queues the test fills, and records
@@ -26,6 +28,7 @@ public:
     ~ScriptedPrompter() override { InstallPrompter(nullptr); }
 
     void Message(const QString& text, MessageIcon icon) override;
+    SaveAnswer AskToSave(const QString& question) override;
     std::optional<QString> ChooseFile(const FileRequest& request) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
@@ -33,15 +36,22 @@ public:
     std::vector<Shown> messages;
     std::vector<FileRequest> fileRequests;
     std::vector<FontChoice> fontRequests;
+    QStringList saveQuestions;
 
     std::deque<std::optional<QString>> fileAnswers;      // nullopt: cancel
     std::deque<std::optional<FontChoice>> fontAnswers;   // nullopt: cancel
     std::deque<std::optional<QColor>> colorAnswers;      // nullopt: cancel
+    std::deque<SaveAnswer> saveAnswers;                  // empty: cancel
     // Runs while a message box would be open (for a test that must act then).
     std::function<void(const QString&)> onMessage;
 
     QStringList MessageTexts() const;
-    void Forget() { messages.clear(); fileRequests.clear(); fontRequests.clear(); }
+    void Forget() {
+        messages.clear();
+        fileRequests.clear();
+        fontRequests.clear();
+        saveQuestions.clear();
+    }
 };
 
 // A fresh directory for one test's files, removed with the object.
@@ -56,3 +66,9 @@ public:
 // Runs `action` on the next modal window as soon as the event loop shows
 // one (for commands that open a window with exec()).
 void WhenModalOpens(std::function<void(QWidget*)> action);
+
+// Dragged files: local paths, or addresses when they name a scheme.
+std::unique_ptr<QMimeData> DraggedFiles(const QStringList& paths);
+// What the window system does for a drop on `target`: an enter event, and
+// the drop when the enter was accepted. Returns whether it was.
+bool Drop(QWidget* target, const QMimeData* data);

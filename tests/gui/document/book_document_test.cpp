@@ -141,6 +141,54 @@ private slots:
         QCOMPARE(userSelected.count(), 0);
     }
 
+    // From a book just loaded: only a change that leaves other texts or
+    // other articles marks it changed.
+    void changesThatMarkTheBookModified_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("modified");
+        const auto row = [](const char* name, Change change, bool modified) {
+            QTest::newRow(name) << change << modified;
+        };
+        row("insert", [](BookDocument& b) { return b.Insert(1, {"N", "n"}); }, true);
+        row("insert outside", [](BookDocument& b) { return b.Insert(4, {"N", "n"}); }, false);
+        row("remove", [](BookDocument& b) { return b.Remove(2); }, true);
+        row("remove outside", [](BookDocument& b) { return b.Remove(-1); }, false);
+        row("replace by other texts", [](BookDocument& b) { return b.Replace(0, {"A", "x"}); }, true);
+        row("replace by the same texts", [](BookDocument& b) { return b.Replace(0, {"A", "a"}); }, false);
+        row("replace outside", [](BookDocument& b) { return b.Replace(3, {"N", "n"}); }, false);
+        row("another title", [](BookDocument& b) { return b.SetTitle(1, "X"); }, true);
+        row("the same title", [](BookDocument& b) { return b.SetTitle(1, "B"); }, false);
+        row("another content", [](BookDocument& b) { return b.SetContent(1, "x"); }, true);
+        row("the same content", [](BookDocument& b) { return b.SetContent(1, "b"); }, false);
+        row("an emptied content", [](BookDocument& b) { return b.SetContent(1, ""); }, true);
+    }
+    void changesThatMarkTheBookModified() {
+        QFETCH(Change, change);
+        QFETCH(bool, modified);
+        BookDocument book;
+        book.Reset(Letters("ABC"));
+        QVERIFY(!book.Modified());
+        change(book);
+        QCOMPARE(book.Modified(), modified);
+    }
+
+    void loadingClearingAndSavingForgetTheChanges_data() {
+        QTest::addColumn<Change>("forget");
+        QTest::newRow("reset") << Change([](BookDocument& b) { b.Reset(Letters("XY")); return true; });
+        QTest::newRow("clear") << Change([](BookDocument& b) { b.Clear(); return true; });
+        QTest::newRow("saved") << Change([](BookDocument& b) { b.MarkSaved(); return true; });
+    }
+    void loadingClearingAndSavingForgetTheChanges() {
+        QFETCH(Change, forget);
+        BookDocument book;
+        book.Append({"A", "a"});
+        QVERIFY(book.Modified());
+        forget(book);
+        QVERIFY(!book.Modified());
+        book.SetTitle(0, "changed again");
+        QCOMPARE(book.Modified(), !book.Empty());
+    }
+
     void readingOutsideTheBookGivesEmptyTexts() {
         BookDocument book;
         book.Reset(Letters("A"));

@@ -61,6 +61,8 @@ private:
 private slots:
     void init() {
         prompts.Forget();
+        prompts.fileAnswers.clear();
+        prompts.saveAnswers.clear();
         window = new MakeWindow;
     }
     void cleanup() { delete window; }
@@ -346,6 +348,7 @@ private slots:
         MakeWindow::OpenModeless();
         QPointer<MakeWindow> open = MakeWindow::Instance();
         Compose(open, "AB", 0);
+        prompts.saveAnswers.push_back(SaveAnswer::DontSave);
 
         Button(open, "按钮1")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -356,6 +359,81 @@ private slots:
         QCOMPARE(List(MakeWindow::Instance())->Count(), 0);
         QVERIFY(MakeWindow::Instance()->ComposedBook().Empty());
         delete MakeWindow::Instance();
+    }
+
+    // Composed articles not yet generated are not lost to a stray close:
+    // 保存 generates them (and the window closes only once they are
+    // written), 不保存 drops them, 取消 keeps the window.
+    void closingWithUngeneratedArticlesAsks_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<int>("answer");     // a SaveAnswer
+        QTest::addColumn<QString>("saveTo");  // the generate dialog's answer; "" cancels it
+        QTest::addColumn<bool>("closes");
+        struct Case {
+            const char* name;
+            const char* letters;
+            SaveAnswer answer;
+            const char* saveTo;
+            bool closes;
+        };
+        const Case cases[] = {
+            {"nothing composed", "", SaveAnswer::Cancel, "", true},
+            {"保存", "AB", SaveAnswer::Save, "made.qob", true},
+            {"保存, dialog cancelled", "AB", SaveAnswer::Save, "", false},
+            {"保存, write fails", "AB", SaveAnswer::Save, "missing-folder/made.qob", false},
+            {"不保存", "AB", SaveAnswer::DontSave, "", true},
+            {"取消", "AB", SaveAnswer::Cancel, "", false},
+        };
+        for (const char* way : {"按钮1", "close box", "Esc"}) {
+            for (const Case& c : cases) {
+                QTest::addRow("%s, %s", way, c.name)
+                    << way << c.letters << int(c.answer) << c.saveTo << c.closes;
+            }
+        }
+    }
+    void closingWithUngeneratedArticlesAsks() {
+        QFETCH(QString, way);
+        QFETCH(QString, letters);
+        QFETCH(int, answer);
+        QFETCH(QString, saveTo);
+        QFETCH(bool, closes);
+        Compose(window, letters, -1);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        prompts.saveAnswers.push_back(SaveAnswer(answer));
+        const QString path = saveTo.isEmpty() ? QString() : files.Path(saveTo);
+        prompts.fileAnswers.push_back(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+
+        if (way == QStringLiteral("按钮1")) {
+            Button(window, "按钮1")->click();
+        } else if (way == QStringLiteral("Esc")) {
+            QTest::keyClick(List(window), Qt::Key_Escape);
+        } else {
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(prompts.saveQuestions.size(), letters.isEmpty() ? 0 : 1);
+        if (!letters.isEmpty()) QCOMPARE(prompts.saveQuestions.front(), QStringLiteral("电子书已修改,是否保存?"));
+        QCOMPARE(window.isNull(), closes);
+        const bool generated = closes && !path.isEmpty();
+        QCOMPARE(QFile::exists(path), generated);
+        if (generated) QCOMPARE(Read(path), LetterBook(letters));
+        if (!closes) QCOMPARE(Titles(window->ComposedBook()), QStringLiteral("A,B"));
+    }
+
+    void aGeneratedBookClosesWithoutAQuestion() {
+        Compose(window, "AB", 0);
+        prompts.fileAnswers.push_back(files.Path(QStringLiteral("made.qob")));
+        Button(window, "生成电子书按钮")->click();
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(prompts.saveQuestions.isEmpty());
+        QVERIFY(window.isNull());
     }
 
     void openingAgainBringsTheSameWindowBackWithItsContents() {

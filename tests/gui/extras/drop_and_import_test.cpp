@@ -5,15 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QUrl>
 #include <memory>
 
 #include "book_text.h"
@@ -50,26 +47,6 @@ QStringList Entries(const ListBox* list) {
     QStringList entries;
     for (int row = 0; row < list->Count(); ++row) entries << ShowText(list->Text(row));
     return entries;
-}
-
-std::unique_ptr<QMimeData> Files(const QStringList& paths) {
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& path : paths) urls << (path.contains(u':') ? QUrl(path) : QUrl::fromLocalFile(path));
-    data->setUrls(urls);
-    return data;
-}
-
-// What the window system does for a drop on `target`: an enter event, and
-// the drop when the enter was accepted. Returns whether it was.
-bool Drop(QWidget* target, const QMimeData* data) {
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
 }
 
 }  // namespace
@@ -124,13 +101,14 @@ private:
     MadeWindow ImportThroughTheMenu(const QString& path) {
         prompter_->fileAnswers.push_back(path);
         MadeWindow seen;
-        WhenModalOpens([&seen](QWidget* modal) {
+        WhenModalOpens([&seen, prompter = prompter_.get()](QWidget* modal) {
             auto* window = qobject_cast<MakeWindow*>(modal);
             if (!window) return;
             seen.opened = true;
             seen.modal = window->isModal();
             seen.entries = Entries(window->findChild<ListBox*>(QStringLiteral("列表框")));
             seen.composed = window->ComposedBook().Articles();
+            prompter->saveAnswers.push_back(SaveAnswer::DontSave);
             window->close();
         });
         ImportEntry()->trigger();
@@ -163,7 +141,7 @@ private slots:
     void droppedBookOpensWhereverItLands() {
         QFETCH(QString, target);
         const QString path = BookFile(QStringLiteral("dropped.qob"), MakeBook({{"One", "first"}, {"Two", "second"}}));
-        const std::unique_ptr<QMimeData> data = Files({path});
+        const std::unique_ptr<QMimeData> data = DraggedFiles({path});
         QVERIFY(Drop(DropTarget(target), data.get()));
         QTRY_COMPARE(ListedTitles(Window()), QStringList({"One", "Two"}));
         QCOMPARE(PathBox(Window())->text(), path);
@@ -174,7 +152,7 @@ private slots:
     void droppedFileThatIsNotABookGivesTheMessage() {
         Window().LoadBookIntoReader(BookFile(QStringLiteral("shown.qob"), MakeBook({{"Kept", "text"}})));
         const QString path = RawFile(QStringLiteral("notes.txt"), "just some notes");
-        const std::unique_ptr<QMimeData> data = Files({path});
+        const std::unique_ptr<QMimeData> data = DraggedFiles({path});
         QVERIFY(Drop(&Window(), data.get()));
         QTRY_COMPARE(prompter_->MessageTexts(), QStringList({kNotABook}));
         QCOMPARE(prompter_->messages[0].icon, MessageIcon::Stop);
@@ -198,7 +176,7 @@ private slots:
             }
             paths << BookFile(name, MakeBook({{name == "a.qob" ? "A" : "B", "x"}}));
         }
-        const std::unique_ptr<QMimeData> data = Files(paths);
+        const std::unique_ptr<QMimeData> data = DraggedFiles(paths);
         QVERIFY(Drop(&Window(), data.get()));
         QTRY_COMPARE(ListedTitles(Window()), QStringList({"A"}));
     }
@@ -207,7 +185,7 @@ private slots:
         QMimeData text;
         text.setText(QStringLiteral("/tmp/some.qob"));
         QVERIFY(!Drop(&Window(), &text));
-        const std::unique_ptr<QMimeData> web = Files({QStringLiteral("https://example.org/c.qob")});
+        const std::unique_ptr<QMimeData> web = DraggedFiles({QStringLiteral("https://example.org/c.qob")});
         QVERIFY(!Drop(&Window(), web.get()));
         QCoreApplication::processEvents();
         QVERIFY(prompter_->messages.empty());
