@@ -37,7 +37,7 @@ void ArticleEditWindow::Fill() {
     const qob::Text title = reader_.ListedTitle(reader_.Selection());
     listed_->SetTexts({title});
     scratch_.Show({title, reader_.PaneText()});
-    titles_->SetSelection(0);
+    titles_->Select(0);
 }
 
 void ArticleEditWindow::ClearBoxes() { scratch_.Clear(); }

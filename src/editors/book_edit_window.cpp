@@ -40,7 +40,7 @@ BookEditWindow::~BookEditWindow() = default;
 // Selects chapter 0 here but leaves the reader on the chapter it shows.
 void BookEditWindow::Fill() {
     if (reader_.ListedCount() == 0) return;
-    titles_->SetSelection(0);
+    titles_->Select(0);
     // The reader may list titles of a book that failed to load; then there
     // is no chapter to show.
     if (book_.Contains(0)) scratch_.Show(book_.ArticleAt(0));
@@ -93,7 +93,7 @@ void BookEditWindow::Delete() {
 void BookEditWindow::StoreAt(int position) {
     const qob::Article chapter = scratch_.Read();
     book_.Insert(position, chapter);
-    titles_->SetSelection(position);
+    titles_->Select(position);
     reader_.SetSelection(position);
     reader_.SetPaneText(chapter.content);
     qob::TrimWorkingSet();

@@ -66,6 +66,6 @@ void ScratchArea::Show(const qob::Article& article) {
 void ScratchArea::Clear() { Show({}); }
 
 void SelectAfterRemoval(ListBox* box, int removed) {
-    box->SetSelection(removed - 1);
-    if (box->Selection() < 0) box->SetSelection(0);
+    box->Select(removed - 1);
+    if (box->Selection() < 0) box->Select(0);
 }

@@ -95,7 +95,7 @@ bool MakeWindow::TitleGiven() const {
 
 void MakeWindow::StoreAt(int position) {
     composedBook_.Insert(position, scratch_.Read());
-    titles_->SetSelection(position);
+    titles_->Select(position);
     FinishListChange();
 }
 
@@ -115,7 +115,7 @@ void MakeWindow::InsertBefore() {
         StoreAt(selected);
         return;
     }
-    titles_->SetSelection(0);
+    titles_->Select(0);
     FinishListChange();
 }
 

@@ -185,7 +185,7 @@ void FindBar::GoToHit(int index) {
         status_->setText(messages::kBookChanged + status_->text());
         return;
     }
-    hitList_->SetSelection(index);
+    hitList_->Select(index);
     ShowInReader(hit);
 }
 

@@ -183,7 +183,7 @@ ReaderWindow::ReaderWindow(const QStringList& commandLineArgs, QWidget* parent)
       commandLineArgs_(commandLineArgs) {
     BuildForm();
 
-    form_->contents->SetSelection(-1);
+    form_->contents->Select(-1);
     SetFontSize(form_->pane, 11);
     OpenBookFromCommandLine();
     AddGreetingPane(form_->statusBar);
@@ -234,7 +234,7 @@ qob::Text ReaderWindow::PaneText() const { return BoxText(form_->pane); }
 void ReaderWindow::SetPaneText(const qob::Text& text) { SetBoxText(form_->pane, text); }
 
 int ReaderWindow::Selection() const { return form_->contents->Selection(); }
-void ReaderWindow::SetSelection(long long position) { form_->contents->SetSelection(position); }
+void ReaderWindow::SetSelection(long long position) { form_->contents->Select(position); }
 int ReaderWindow::ListedCount() const { return form_->contents->Count(); }
 qob::Text ReaderWindow::ListedTitle(long long position) const { return form_->contents->Text(position); }
 
@@ -283,7 +283,7 @@ void ReaderWindow::LoadBookIntoReader(const QString& path) {
 
 void ReaderWindow::ShowLoadedBook(qob::ArticleList articles) {
     openBook_.Reset(std::move(articles));
-    form_->contents->SetSelection(0);
+    form_->contents->Select(0);
     ShowSelectedArticle();
     form_->contentsGroup->setTitle(QStringLiteral("[文章目录列表] %1 篇").arg(form_->contents->Count()));
 }
@@ -302,13 +302,13 @@ void ReaderWindow::PreviousArticle() {
         Prompts().Message(messages::kFirstChapter, MessageIcon::Information);
         return;
     }
-    form_->contents->SetSelection(selection - 1LL);
+    form_->contents->Select(selection - 1LL);
     ShowSelectedArticle();
 }
 
 void ReaderWindow::NextArticle() {
     ListBox* contents = form_->contents;
-    contents->SetSelection(contents->Selection() + 1LL);
+    contents->Select(contents->Selection() + 1LL);
     ShowSelectedArticle();
     if (contents->Selection() == contents->Count() - 1) {
         Prompts().Message(messages::kLastChapter, MessageIcon::Information);
