@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The reader window's form, its menus and toolbar, start-up steps, opening,
-// showing, paging, closing and saving a book, and its layout on resize.
+// The reader window: what its Designer form cannot hold, the commands of its
+// menus and toolbar, start-up steps, opening, showing, paging, closing and
+// saving a book, and its layout on resize.
 #include "reader_window.h"
 
 #include <QCoreApplication>
