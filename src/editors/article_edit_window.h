@@ -6,6 +6,9 @@
 class BookDocument;
 class ReaderView;
 class TextListModel;
+namespace Ui {
+class ArticleEditWindow;
+}
 
 // Edits the article selected in the reader's table of contents, starting
 // from what the reader's pane shows now. It keeps no position of its own:
@@ -14,6 +17,7 @@ class ArticleEditWindow final : public EditorWindow {
     Q_OBJECT
 public:
     ArticleEditWindow(BookDocument& book, ReaderView& reader);
+    ~ArticleEditWindow() override;
 
 public slots:
     void Modify();
@@ -26,6 +30,7 @@ private:
     BookDocument& book_;
     ReaderView& reader_;
     TextListModel* listed_;
+    std::unique_ptr<Ui::ArticleEditWindow> form_;
     ListBox* titles_;
     ScratchArea scratch_;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "book_edit_window.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 
 #include "book_document.h"
@@ -12,36 +11,36 @@
 #include "reader_view.h"
 #include "text_models.h"
 #include "trim.h"
+#include "ui_book_edit_window.h"
 
 BookEditWindow::BookEditWindow(BookDocument& book, ReaderView& reader)
-    : EditorWindow("BookEditWindow", QStringLiteral("QOB 电子书修改"), {726, 586}),
-      book_(book),
+    : book_(book),
       reader_(reader),
-      titles_(AddListBox(AddGroupBox(this, "分组框1", {}, {4, 72, 268, 440}), "列表框", {8, 16, 248, 416})),
-      scratch_(AddTitleBox(AddGroupBox(this, "分组框3", QStringLiteral("电子书主目录:"), {280, 8, 432, 48}),
-                           "主目录编辑框", {4, 16, 420, 24}),
-               AddContentBox(AddGroupBox(this, "分组框2", QStringLiteral("电子书正文"), {280, 60, 432, 452}),
-                             "正文编辑框", {4, 16, 420, 428})) {
+      form_(SetUpForm<Ui::BookEditWindow>()),
+      titles_(form_->列表框),
+      scratch_(form_->主目录编辑框, form_->正文编辑框) {
     titles_->setModel(new TitleModel(book_, this));
-    AddButton("还原文章", QStringLiteral("还原本章"), {16, 6, 56, 32}, &BookEditWindow::Restore);
-    AddButton("清空本章", QStringLiteral("清空本章"), {80, 6, 56, 32}, &BookEditWindow::ClearBoxes);
-    AddButton("清空本章1", QStringLiteral("另存电子书"), {144, 8, 56, 32}, &BookEditWindow::SaveAs);
-    AddButton("修改本章", QStringLiteral("修改本章"), {208, 6, 64, 32}, &BookEditWindow::Modify);
-    AddButton("删除本章", QStringLiteral("删除本章"), {16, 44, 56, 32}, &BookEditWindow::Delete);
-    AddButton("添加文章", QStringLiteral("添加文章"), {80, 44, 56, 32}, &BookEditWindow::Add);
-    AddButton("向前插入", QStringLiteral("向前插入"), {144, 44, 56, 32}, &BookEditWindow::InsertBefore);
-    AddButton("向后插入", QStringLiteral("向后插入"), {208, 44, 56, 32}, &BookEditWindow::InsertAfter);
-    AddCloseButton({312, 521, 96, 32});
+    connect(form_->还原文章, &QPushButton::clicked, this, &BookEditWindow::Restore);
+    connect(form_->清空本章, &QPushButton::clicked, this, &BookEditWindow::ClearBoxes);
+    connect(form_->清空本章1, &QPushButton::clicked, this, &BookEditWindow::SaveAs);
+    connect(form_->修改本章, &QPushButton::clicked, this, &BookEditWindow::Modify);
+    connect(form_->删除本章, &QPushButton::clicked, this, &BookEditWindow::Delete);
+    connect(form_->添加文章, &QPushButton::clicked, this, &BookEditWindow::Add);
+    connect(form_->向前插入, &QPushButton::clicked, this, &BookEditWindow::InsertBefore);
+    connect(form_->向后插入, &QPushButton::clicked, this, &BookEditWindow::InsertAfter);
+    CloseOnClick(form_->按钮1);
     // Part of the form, though no command of this window uses it.
-    new CommonDialog(QStringLiteral("通用对话框"), scratch_.TitleBox()->parentWidget());
+    new CommonDialog(QStringLiteral("通用对话框"), form_->分组框3);
     connect(titles_, &ListBox::UserSelected, this, &BookEditWindow::ShowChapter);
     Fill();
 }
 
+BookEditWindow::~BookEditWindow() = default;
+
 // Selects chapter 0 here but leaves the reader on the chapter it shows.
 void BookEditWindow::Fill() {
     if (reader_.ListedCount() == 0) return;
-    titles_->SetSelection(0);
+    titles_->Select(0);
     // The reader may list titles of a book that failed to load; then there
     // is no chapter to show.
     if (book_.Contains(0)) scratch_.Show(book_.ArticleAt(0));
@@ -94,7 +93,7 @@ void BookEditWindow::Delete() {
 void BookEditWindow::StoreAt(int position) {
     const qob::Article chapter = scratch_.Read();
     book_.Insert(position, chapter);
-    titles_->SetSelection(position);
+    titles_->Select(position);
     reader_.SetSelection(position);
     reader_.SetPaneText(chapter.content);
     qob::TrimWorkingSet();

@@ -5,6 +5,9 @@
 
 class BookDocument;
 class ReaderView;
+namespace Ui {
+class BookEditWindow;
+}
 
 // Edits the reader's open book chapter by chapter. Every change goes at once
 // into the book, which the reader's table of contents shows, and into the
@@ -13,6 +16,7 @@ class BookEditWindow final : public EditorWindow {
     Q_OBJECT
 public:
     BookEditWindow(BookDocument& book, ReaderView& reader);
+    ~BookEditWindow() override;
 
 public slots:
     void ShowChapter(int position);
@@ -31,6 +35,7 @@ private:
 
     BookDocument& book_;
     ReaderView& reader_;
+    std::unique_ptr<Ui::BookEditWindow> form_;
     ListBox* titles_;
     ScratchArea scratch_;
 };

@@ -2,24 +2,29 @@
 #include "editor_common.h"
 
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 
 #include "box_text.h"
-#include "form_control.h"
 #include "list_box.h"
 #include "window_frame.h"
 
-EditorWindow::EditorWindow(const char* roleName, const QString& title, QSize outer)
+namespace {
+
+void SetContentFont(QPlainTextEdit* box) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(15);
+    box->setFont(font);
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QString::fromUtf8(roleName));
-    setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
-    KeepOuterSize(this, outer, WindowBorder::Fixed);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
@@ -30,13 +35,11 @@ void EditorWindow::BringToFront() {
     activateWindow();
 }
 
-void EditorWindow::AddCloseButton(const QRect& place) {
-    connect(NewButton("按钮1", QStringLiteral("关闭"), place), &QPushButton::clicked, this, &QWidget::close);
+void EditorWindow::CloseOnClick(QPushButton* closeButton) {
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-QPushButton* EditorWindow::NewButton(const char* name, const QString& caption, const QRect& place) {
-    return Placed(new QPushButton(caption, this), name, place);
-}
+void EditorWindow::KeepFormSizeAsOuterSize() { KeepOuterSize(this, size(), WindowBorder::Fixed); }
 
 void RunModal(EditorWindow* window) {
     window->setWindowModality(Qt::ApplicationModal);
@@ -46,29 +49,10 @@ void RunModal(EditorWindow* window) {
     loop.exec(QEventLoop::DialogExec);
 }
 
-QGroupBox* AddGroupBox(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
-    return Placed(new QGroupBox(caption, parent), name, place);
-}
-
-QLineEdit* AddTitleBox(QWidget* parent, const char* name, const QRect& place) {
-    return Placed(new QLineEdit(parent), name, place);
-}
-
-QPlainTextEdit* AddContentBox(QWidget* parent, const char* name, const QRect& place) {
-    auto* box = Placed(new QPlainTextEdit(parent), name, place);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(15);
-    box->setFont(font);
-    return box;
-}
-
-ListBox* AddListBox(QWidget* parent, const char* name, const QRect& place) {
-    return Placed(new ListBox(parent), name, place);
-}
-
 ScratchArea::ScratchArea(QLineEdit* titleBox, QPlainTextEdit* contentBox)
-    : titleBox_(titleBox), contentBox_(contentBox) {}
+    : titleBox_(titleBox), contentBox_(contentBox) {
+    SetContentFont(contentBox_);
+}
 
 qob::Article ScratchArea::Read() const { return {BoxText(titleBox_), BoxText(contentBox_)}; }
 
@@ -82,6 +66,6 @@ void ScratchArea::Show(const qob::Article& article) {
 void ScratchArea::Clear() { Show({}); }
 
 void SelectAfterRemoval(ListBox* box, int removed) {
-    box->SetSelection(removed - 1);
-    if (box->Selection() < 0) box->SetSelection(0);
+    box->Select(removed - 1);
+    if (box->Selection() < 0) box->Select(0);
 }

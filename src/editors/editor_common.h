@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPushButton>
-#include <QRect>
-#include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "article.h"
 
 class ListBox;
-class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 // The frame the three editing windows share: a top-level window with a fixed
 // border, a minimise box and a close box, centred on the screen, closed by
-// Esc and deleted once closed. Children are placed at absolute positions.
+// Esc and deleted once closed. Its form is a Designer file.
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -23,33 +21,31 @@ public:
     void BringToFront();
 
 protected:
-    // `outer` is the size including border and caption, as the forms give it.
-    EditorWindow(const char* roleName, const QString& title, QSize outer);
+    EditorWindow();
 
-    // A button of this window that runs `command` when clicked.
-    template <typename Window>
-    void AddButton(const char* name, const QString& caption, const QRect& place, void (Window::*command)()) {
-        connect(NewButton(name, caption, place), &QPushButton::clicked, static_cast<Window*>(this), command);
+    // Builds the Designer form `Form` on this window, whose size in the form
+    // is the window's outer size, border and caption included.
+    template <typename Form>
+    std::unique_ptr<Form> SetUpForm() {
+        auto form = std::make_unique<Form>();
+        form->setupUi(this);
+        KeepFormSizeAsOuterSize();
+        return form;
     }
     // The "关闭" button every editing window has.
-    void AddCloseButton(const QRect& place);
+    void CloseOnClick(QPushButton* closeButton);
 
 private:
-    QPushButton* NewButton(const char* name, const QString& caption, const QRect& place);
+    void KeepFormSizeAsOuterSize();
 };
 
 // Shows `window` modally and returns once it has been closed; every other
 // window of the program is blocked meanwhile.
 void RunModal(EditorWindow* window);
 
-// Form controls at absolute positions inside `parent`, named `name`.
-QGroupBox* AddGroupBox(QWidget* parent, const char* name, const QString& caption, const QRect& place);
-QLineEdit* AddTitleBox(QWidget* parent, const char* name, const QRect& place);
-// Multi-line, with a vertical scroll bar, in the content font.
-QPlainTextEdit* AddContentBox(QWidget* parent, const char* name, const QRect& place);
-ListBox* AddListBox(QWidget* parent, const char* name, const QRect& place);
-
-// The two edit boxes where an article waits until a command stores it.
+// The two edit boxes where an article waits until a command stores it. The
+// content box takes the content font, which a Designer file cannot give: its
+// fonts are sized in points, the forms' in pixels.
 class ScratchArea {
 public:
     ScratchArea(QLineEdit* titleBox, QPlainTextEdit* contentBox);

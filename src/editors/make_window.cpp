@@ -2,7 +2,6 @@
 #include "make_window.h"
 
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 #include "prompter.h"
 #include "text_models.h"
 #include "trim.h"
+#include "ui_make_window.h"
 
 namespace {
 
@@ -38,22 +38,19 @@ bool IsEnter(const QEvent* event) {
 }  // namespace
 
 MakeWindow::MakeWindow()
-    : EditorWindow("MakeWindow", QStringLiteral("QOB电子书制作"), {698, 564}),
-      titles_(AddListBox(AddGroupBox(this, "分组框1", {}, {8, 60, 256, 436}), "列表框", {8, 20, 236, 408})),
-      scratch_(AddTitleBox(AddGroupBox(this, "分组框3", QStringLiteral("电子书主目录标题"), {272, 8, 408, 48}),
-                           "标题编辑框", {8, 16, 392, 24}),
-               AddContentBox(AddGroupBox(this, "分组框2", QStringLiteral("电子书正文内容"), {272, 60, 408, 436}),
-                             "内容编辑框", {8, 16, 392, 412})),
-      dialog_(new CommonDialog(QStringLiteral("制作通用对话框"), scratch_.TitleBox()->parentWidget())) {
+    : form_(SetUpForm<Ui::MakeWindow>()),
+      titles_(form_->列表框),
+      scratch_(form_->标题编辑框, form_->内容编辑框),
+      dialog_(new CommonDialog(QStringLiteral("制作通用对话框"), form_->分组框3)) {
     titles_->setModel(new TitleModel(composedBook_, this));
-    AddButton("添加按钮", QStringLiteral("添加文章"), {8, 6, 56, 24}, &MakeWindow::Add);
-    AddButton("修改按钮", QStringLiteral("修改文章"), {72, 6, 56, 24}, &MakeWindow::Modify);
-    AddButton("删除按钮", QStringLiteral("删除文章"), {136, 6, 64, 24}, &MakeWindow::Delete);
-    AddButton("清空按钮", QStringLiteral("清空文章"), {208, 6, 56, 24}, &MakeWindow::ClearBoxes);
-    AddButton("向前插入", QStringLiteral("向前插入"), {8, 38, 56, 24}, &MakeWindow::InsertBefore);
-    AddButton("向后插入", QStringLiteral("向后插入"), {72, 38, 56, 24}, &MakeWindow::InsertAfter);
-    AddButton("生成电子书按钮", QStringLiteral("生成电子书"), {136, 38, 128, 24}, &MakeWindow::Generate);
-    AddCloseButton({298, 503, 96, 32});
+    connect(form_->添加按钮, &QPushButton::clicked, this, &MakeWindow::Add);
+    connect(form_->修改按钮, &QPushButton::clicked, this, &MakeWindow::Modify);
+    connect(form_->删除按钮, &QPushButton::clicked, this, &MakeWindow::Delete);
+    connect(form_->清空按钮, &QPushButton::clicked, this, &MakeWindow::ClearBoxes);
+    connect(form_->向前插入, &QPushButton::clicked, this, &MakeWindow::InsertBefore);
+    connect(form_->向后插入, &QPushButton::clicked, this, &MakeWindow::InsertAfter);
+    connect(form_->生成电子书按钮, &QPushButton::clicked, this, &MakeWindow::Generate);
+    CloseOnClick(form_->按钮1);
     connect(titles_, &ListBox::UserSelected, this, &MakeWindow::ShowEntry);
     scratch_.ContentBox()->installEventFilter(this);
     openMakeWindow = this;
@@ -99,7 +96,7 @@ bool MakeWindow::TitleGiven() const {
 
 void MakeWindow::StoreAt(int position) {
     composedBook_.Insert(position, scratch_.Read());
-    titles_->SetSelection(position);
+    titles_->Select(position);
     FinishListChange();
 }
 
@@ -119,7 +116,7 @@ void MakeWindow::InsertBefore() {
         StoreAt(selected);
         return;
     }
-    titles_->SetSelection(0);
+    titles_->Select(0);
     FinishListChange();
 }
 

@@ -6,6 +6,9 @@
 #include "editor_common.h"
 
 class CommonDialog;
+namespace Ui {
+class MakeWindow;
+}
 
 // Composes a new book article by article and generates it as a book file.
 // At most one exists; it has no owner, so when opened beside the reader it
@@ -53,6 +56,7 @@ private:
     void AppendArticles(const qob::ArticleList& articles);
 
     BookDocument composedBook_;
+    std::unique_ptr<Ui::MakeWindow> form_;
     ListBox* titles_;
     ScratchArea scratch_;
     CommonDialog* dialog_;

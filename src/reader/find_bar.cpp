@@ -14,15 +14,12 @@
 #include "book_document.h"
 #include "book_text.h"
 #include "list_box.h"
+#include "messages.h"
 #include "reader_view.h"
 #include "text_models.h"
 
 namespace {
 
-const QString kNotFound = QStringLiteral("未找到");
-const QString kFound = QStringLiteral("共找到%1处");
-const QString kCapped = QStringLiteral("超过%1处,只列出前%1处");
-const QString kBookChanged = QStringLiteral("书已改动,已重新查找:");
 constexpr QSize kBarSize(380, 320);
 constexpr int kGapToReaderEdge = 24;
 constexpr int kDropBelowReaderTop = 120;
@@ -152,9 +149,9 @@ void FindBar::ListHits(const qob::SearchResult& result) {
     if (needle_.empty()) {
         status_->clear();
     } else if (result.capped) {
-        status_->setText(kCapped.arg(count));
+        status_->setText(messages::kCapped.arg(count));
     } else {
-        status_->setText(hits_.empty() ? kNotFound : kFound.arg(count));
+        status_->setText(hits_.empty() ? messages::kNotFound : messages::kFound.arg(count));
     }
 }
 
@@ -185,10 +182,10 @@ void FindBar::GoToHit(int index) {
     // The book may have been edited, closed or replaced since the search.
     if (!qob::HitStillHolds(book_.Articles(), hit, needle_)) {
         Search();
-        status_->setText(kBookChanged + status_->text());
+        status_->setText(messages::kBookChanged + status_->text());
         return;
     }
-    hitList_->SetSelection(index);
+    hitList_->Select(index);
     ShowInReader(hit);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The reader window's form, its menus and toolbar, start-up steps, opening,
-// showing, paging, closing and saving a book, and its layout on resize.
+// The reader window: what its Designer form cannot hold, the commands of its
+// menus and toolbar, start-up steps, opening, showing, paging, closing and
+// saving a book, and its layout on resize.
 #include "reader_window.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -22,102 +22,27 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <span>
 
 #include "book_file.h"
 #include "book_text.h"
 #include "box_text.h"
 #include "common_dialog.h"
 #include "find_bar.h"
-#include "form_control.h"
 #include "list_box.h"
 #include "messages.h"
 #include "prompter.h"
 #include "reader_icons.h"
 #include "text_models.h"
 #include "trim.h"
+#include "ui_reader_window.h"
 #include "window_frame.h"
 
 namespace {
 
-const QString kWindowTitle = QStringLiteral("QOB电子书编辑器V1.27");
-constexpr QSize kDesignedOuterSize(884, 650);
 // Qt's own limit for widget sizes is far larger; the form keeps to this one.
 constexpr int kLargestSize = 32627;
 
 using Command = void (ReaderWindow::*)();
-
-struct ToolbarButton {
-    const char* caption;  // nullptr: a separator
-    const char* toolTip;  // "" for none
-    int image;
-    bool shown;
-    Command command;      // nullptr: the button does nothing
-};
-
-// The toolbar in button order; the index of a row is the button's index.
-constexpr ToolbarButton kToolbarButtons[] = {
-    {"打开", "打开新电子书文件", 0, true, &ReaderWindow::OpenBookFromDialog},
-    {"关闭", "关闭文件", 0, false, nullptr},
-    {"上一章", "上一章", 3, true, &ReaderWindow::PreviousArticle},
-    {"下一章", "下一章", 4, true, &ReaderWindow::NextArticle},
-    {nullptr, "", 0, true, nullptr},
-    {"保存", "保存当前电子书", 7, true, &ReaderWindow::SaveBook},
-    {"另存", "另存", 7, true, &ReaderWindow::SaveBookAs},
-    {"制作", "制作新电子书", 1, true, &ReaderWindow::OpenMakeWindowModeless},
-    {"修改", "", 1, true, &ReaderWindow::OpenBookEditWindow},
-    {nullptr, "", 0, true, nullptr},
-    {"存为RUX", "", 7, true, &ReaderWindow::ExportRux},
-    // A new row of buttons begins after this one; only hidden buttons follow.
-    {"存为自定义", "", 7, true, &ReaderWindow::ExportCustomText},
-    {"关于", "关于作者", 2, false, &ReaderWindow::OpenAboutWindow},
-};
-
-struct MenuEntry {
-    const char* caption;  // nullptr: a separator
-    Command command;
-};
-
-constexpr MenuEntry kFileMenu[] = {
-    {"新建", &ReaderWindow::OpenMakeWindowModal},
-    {"打开", &ReaderWindow::OpenBookFromDialog},
-    {"保存", &ReaderWindow::SaveBook},
-    {"另存", &ReaderWindow::SaveBookAs},
-    {nullptr, nullptr},
-    {"存为RUX", &ReaderWindow::ExportRux},
-    {"存为自定义", &ReaderWindow::ExportCustomText},
-    {"导入文本", &ReaderWindow::ImportTextFile},
-    {nullptr, nullptr},
-    {"关闭", &ReaderWindow::CloseBook},
-    {"退出", &ReaderWindow::ExitProgram},
-};
-
-// The color-scheme submenu and the find entry follow.
-constexpr MenuEntry kReadingMenu[] = {
-    {"上一章", &ReaderWindow::PreviousArticle},
-    {"下一章", &ReaderWindow::NextArticle},
-    {nullptr, nullptr},
-    {"全选", &ReaderWindow::SelectAllText},
-    {"复制", &ReaderWindow::CopySelection},
-    {"粘贴", &ReaderWindow::PasteClipboard},
-    {"剪切", &ReaderWindow::CutSelection},
-    {nullptr, nullptr},
-    {"阅览字体", &ReaderWindow::ChooseReadingFont},
-    {"背景颜色", &ReaderWindow::ChooseBackgroundColor},
-    {"文字放大", &ReaderWindow::ZoomIn},
-    {"文字缩小", &ReaderWindow::ZoomOut},
-};
-
-constexpr MenuEntry kEditMenu[] = {
-    {"制作", &ReaderWindow::OpenMakeWindowModal},
-    {"修改", &ReaderWindow::OpenBookEditWindow},
-};
-
-constexpr MenuEntry kAboutMenu[] = {
-    {"关于", &ReaderWindow::OpenAboutWindow},
-};
-
-constexpr int kColorSchemeCount = 5;
 
 int Limited(int size) { return std::clamp(size, 0, kLargestSize); }
 
@@ -131,70 +56,72 @@ QString CaptionText(const QString& text) {
     return caption.replace(u'&', QStringLiteral("&&"));
 }
 
-QMenu* AddMenu(ReaderWindow* window, const QString& caption, std::span<const MenuEntry> entries) {
-    QMenu* menu = window->menuBar()->addMenu(caption);
-    for (const MenuEntry& entry : entries) {
-        if (!entry.caption) {
-            menu->addSeparator();
-            continue;
-        }
-        QObject::connect(menu->addAction(QString::fromUtf8(entry.caption)), &QAction::triggered, window,
-                         entry.command);
-    }
-    return menu;
-}
-
-// Returns the "  阅读" menu, which also pops up over the reading pane.
-QMenu* BuildMenus(ReaderWindow* window) {
-    AddMenu(window, QStringLiteral("  文件"), kFileMenu);
-    QMenu* reading = AddMenu(window, QStringLiteral("  阅读"), kReadingMenu);
-    QMenu* schemes = reading->addMenu(QStringLiteral("配色方案"));
-    for (int scheme = 1; scheme <= kColorSchemeCount; ++scheme) {
-        QObject::connect(schemes->addAction(QStringLiteral("方案%1").arg(scheme)), &QAction::triggered, window,
+void ConnectMenus(ReaderWindow* window, const Ui::ReaderWindow& form) {
+    const std::pair<QAction*, Command> entries[] = {
+        {form.新建菜单项, &ReaderWindow::OpenMakeWindowModal},
+        {form.打开菜单项, &ReaderWindow::OpenBookFromDialog},
+        {form.保存菜单项, &ReaderWindow::SaveBook},
+        {form.另存菜单项, &ReaderWindow::SaveBookAs},
+        {form.存为RUX菜单项, &ReaderWindow::ExportRux},
+        {form.存为自定义菜单项, &ReaderWindow::ExportCustomText},
+        {form.导入文本菜单项, &ReaderWindow::ImportTextFile},
+        {form.关闭菜单项, &ReaderWindow::CloseBook},
+        {form.退出菜单项, &ReaderWindow::ExitProgram},
+        {form.上一章菜单项, &ReaderWindow::PreviousArticle},
+        {form.下一章菜单项, &ReaderWindow::NextArticle},
+        {form.全选菜单项, &ReaderWindow::SelectAllText},
+        {form.复制菜单项, &ReaderWindow::CopySelection},
+        {form.粘贴菜单项, &ReaderWindow::PasteClipboard},
+        {form.剪切菜单项, &ReaderWindow::CutSelection},
+        {form.阅览字体菜单项, &ReaderWindow::ChooseReadingFont},
+        {form.背景颜色菜单项, &ReaderWindow::ChooseBackgroundColor},
+        {form.文字放大菜单项, &ReaderWindow::ZoomIn},
+        {form.文字缩小菜单项, &ReaderWindow::ZoomOut},
+        {form.查找菜单项, &ReaderWindow::FindInBook},
+        {form.制作菜单项, &ReaderWindow::OpenMakeWindowModal},
+        {form.修改菜单项, &ReaderWindow::OpenBookEditWindow},
+        {form.关于菜单项, &ReaderWindow::OpenAboutWindow},
+    };
+    for (const auto& [action, command] : entries) QObject::connect(action, &QAction::triggered, window, command);
+    QAction* const schemes[] = {form.方案1菜单项, form.方案2菜单项, form.方案3菜单项, form.方案4菜单项, form.方案5菜单项};
+    for (int scheme = 1; scheme <= int(std::size(schemes)); ++scheme) {
+        QObject::connect(schemes[scheme - 1], &QAction::triggered, window,
                          [window, scheme] { window->ApplyColorScheme(scheme); });
     }
-    QObject::connect(reading->addAction(QStringLiteral("查找")), &QAction::triggered, window,
-                     &ReaderWindow::FindInBook);
-    AddMenu(window, QStringLiteral("  编辑"), kEditMenu);
-    AddMenu(window, QStringLiteral("  说明"), kAboutMenu);
-    return reading;
 }
 
-void BuildToolBar(ReaderWindow* window, QToolBar* bar) {
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setIconSize(QSize(reader_icons::kImageSize, reader_icons::kImageSize));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const ToolbarButton& button : kToolbarButtons) {
-        if (!button.caption) {
-            bar->addSeparator();
-            continue;
-        }
-        QAction* action = bar->addAction(reader_icons::ToolbarImage(button.image), QString::fromUtf8(button.caption));
-        const QString toolTip = QString::fromUtf8(button.toolTip);
-        action->setToolTip(toolTip);
-        action->setVisible(button.shown);
-        if (button.command) QObject::connect(action, &QAction::triggered, window, button.command);
-        // An action with an empty tool tip lends its button the caption
-        // instead; a button that has none in the form must show nothing.
-        if (QWidget* widget = bar->widgetForAction(action)) widget->setToolTip(toolTip);
+struct ToolbarButton {
+    QAction* action;
+    int image;        // in the toolbar's image list
+    Command command;  // nullptr: the button does nothing
+};
+
+// The buttons' images and commands; their captions, tool tips, order and
+// visibility are the form's. A new row of buttons begins after "存为自定义";
+// only hidden buttons follow it.
+void CompleteToolBar(ReaderWindow* window, const Ui::ReaderWindow& form) {
+    const ToolbarButton buttons[] = {
+        {form.打开工具按钮, 0, &ReaderWindow::OpenBookFromDialog},
+        {form.关闭工具按钮, 0, nullptr},
+        {form.上一章工具按钮, 3, &ReaderWindow::PreviousArticle},
+        {form.下一章工具按钮, 4, &ReaderWindow::NextArticle},
+        {form.保存工具按钮, 7, &ReaderWindow::SaveBook},
+        {form.另存工具按钮, 7, &ReaderWindow::SaveBookAs},
+        {form.制作工具按钮, 1, &ReaderWindow::OpenMakeWindowModeless},
+        {form.修改工具按钮, 1, &ReaderWindow::OpenBookEditWindow},
+        {form.存为RUX工具按钮, 7, &ReaderWindow::ExportRux},
+        {form.存为自定义工具按钮, 7, &ReaderWindow::ExportCustomText},
+        {form.关于工具按钮, 2, &ReaderWindow::OpenAboutWindow},
+    };
+    for (const ToolbarButton& button : buttons) {
+        button.action->setIcon(reader_icons::ToolbarImage(button.image));
+        if (button.command) QObject::connect(button.action, &QAction::triggered, window, button.command);
     }
-}
-
-void BuildReadingPane(QPlainTextEdit* pane, QObject* rightButtonWatcher) {
-    pane->setReadOnly(true);
-    pane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Articles can be many megabytes; an undo history would double them.
-    pane->setUndoRedoEnabled(false);
-    QPalette colors = pane->palette();
-    colors.setColor(QPalette::Text, Qt::black);
-    colors.setColor(QPalette::Base, Qt::white);
-    pane->setPalette(colors);
-    // The right button opens the reading menu instead of the editor's own.
-    pane->setContextMenuPolicy(Qt::PreventContextMenu);
-    pane->viewport()->installEventFilter(rightButtonWatcher);
+    // Qt lends a button whose action has no tool tip the caption instead;
+    // these have none in the form and must show nothing.
+    for (QAction* action : {form.修改工具按钮, form.存为RUX工具按钮, form.存为自定义工具按钮}) {
+        if (QWidget* widget = form.工具条1->widgetForAction(action)) widget->setToolTip({});
+    }
 }
 
 // The menu entries carry no shortcuts, so the find keys are the window's own.
@@ -258,7 +185,7 @@ ReaderWindow::ReaderWindow(const QStringList& commandLineArgs, QWidget* parent)
       commandLineArgs_(commandLineArgs) {
     BuildForm();
 
-    form_->contents->SetSelection(-1);
+    form_->contents->Select(-1);
     SetFontSize(form_->pane, 11);
     OpenBookFromCommandLine();
     AddGreetingPane(form_->statusBar);
@@ -268,45 +195,34 @@ ReaderWindow::ReaderWindow(const QStringList& commandLineArgs, QWidget* parent)
 ReaderWindow::~ReaderWindow() { delete form_; }
 
 void ReaderWindow::BuildForm() {
-    setObjectName(QStringLiteral("ReaderWindow"));
-    setWindowTitle(kWindowTitle);
+    Ui::ReaderWindow form;
+    form.setupUi(this);
     setWindowIcon(reader_icons::WindowIcon());
-    // No minimum window size: the layout clamps what would become negative.
-    setMinimumSize(1, 1);
-    KeepOuterSize(this, kDesignedOuterSize, WindowBorder::Sizable);
+    // The form's size is the window's outer size. It has no minimum size:
+    // the layout clamps what would become negative.
+    KeepOuterSize(this, size(), WindowBorder::Sizable);
 
-    auto* client = new QWidget(this);
-    setCentralWidget(client);
-    Form& f = *form_;
-
-    f.toolBar = Placed(new QToolBar(client), "工具条1", QRect(8, 2, 664, 40));
-    f.pathBox = Placed(new QLineEdit(client), "打开文件编辑框", QRect(8, 48, 704, 24));
-    f.pathBox->setReadOnly(true);
-    f.openButton = Placed(new QPushButton(QStringLiteral("浏览"), client), "打开按钮", QRect(720, 48, 96, 24));
-    connect(f.openButton, &QPushButton::clicked, this, &ReaderWindow::OpenBookFromDialog);
-    f.dialog = new CommonDialog(QStringLiteral("阅读通用对话框"), this);
-
-    QLabel* pictureBox = Placed(new QLabel(client), "图片框1", QRect(784, 8, 16, 24));
-    pictureBox->setPixmap(reader_icons::ToolbarImage(6).pixmap(15, 15));
-    pictureBox->hide();
-
-    f.contentsGroup = Placed(new QGroupBox(client), "目录分组框", QRect(8, 74, 192, 504));
-    f.contents = Placed(new ListBox(f.contentsGroup), "目录列表框", QRect(8, 16, 176, 478));
-    f.contents->setModel(contentsTitles_);
-    connect(f.contents, &ListBox::UserSelected, this, &ReaderWindow::ShowSelectedArticle);
-    connect(f.contents, &ListBox::DoubleClickedAnywhere, this, &ReaderWindow::EditSelectedArticle);
-
-    f.articleGroup = Placed(new QGroupBox(client), "分组框1", QRect(206, 74, 656, 506));
-    f.pane = Placed(new QPlainTextEdit(f.articleGroup), "阅读编辑框", QRect(8, 16, 640, 480));
-    BuildReadingPane(f.pane, this);
-
-    f.statusBar = new QStatusBar(this);
-    f.statusBar->setObjectName(QStringLiteral("状态条1"));
-    f.statusBar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
-    f.statusBar->setFixedHeight(20);
-    setStatusBar(f.statusBar);
-    f.readingMenu = BuildMenus(this);
-    BuildToolBar(this, f.toolBar);
+    *form_ = Form{
+        .toolBar = form.工具条1,
+        .pathBox = form.打开文件编辑框,
+        .openButton = form.打开按钮,
+        .dialog = new CommonDialog(QStringLiteral("阅读通用对话框"), this),
+        .contentsGroup = form.目录分组框,
+        .contents = form.目录列表框,
+        .articleGroup = form.分组框1,
+        .pane = form.阅读编辑框,
+        .statusBar = form.状态条1,
+        .readingMenu = form.阅读菜单,
+    };
+    connect(form_->openButton, &QPushButton::clicked, this, &ReaderWindow::OpenBookFromDialog);
+    form.图片框1->setPixmap(reader_icons::ToolbarImage(6).pixmap(15, 15));
+    form_->contents->setModel(contentsTitles_);
+    connect(form_->contents, &ListBox::UserSelected, this, &ReaderWindow::ShowSelectedArticle);
+    connect(form_->contents, &ListBox::DoubleClickedAnywhere, this, &ReaderWindow::EditSelectedArticle);
+    // The right button opens the reading menu instead of the editor's own.
+    form_->pane->viewport()->installEventFilter(this);
+    ConnectMenus(this, form);
+    CompleteToolBar(this, form);
     AddFindShortcuts(this);
     setAcceptDrops(true);
 }
@@ -320,7 +236,7 @@ qob::Text ReaderWindow::PaneText() const { return BoxText(form_->pane); }
 void ReaderWindow::SetPaneText(const qob::Text& text) { SetBoxText(form_->pane, text); }
 
 int ReaderWindow::Selection() const { return form_->contents->Selection(); }
-void ReaderWindow::SetSelection(long long position) { form_->contents->SetSelection(position); }
+void ReaderWindow::SetSelection(long long position) { form_->contents->Select(position); }
 int ReaderWindow::ListedCount() const { return form_->contents->Count(); }
 qob::Text ReaderWindow::ListedTitle(long long position) const { return form_->contents->Text(position); }
 
@@ -374,7 +290,7 @@ void ReaderWindow::LoadBookIntoReader(const QString& path) {
 
 void ReaderWindow::ShowLoadedBook(qob::ArticleList articles) {
     openBook_.Reset(std::move(articles));
-    form_->contents->SetSelection(0);
+    form_->contents->Select(0);
     ShowSelectedArticle();
     form_->contentsGroup->setTitle(QStringLiteral("[文章目录列表] %1 篇").arg(form_->contents->Count()));
 }
@@ -393,13 +309,13 @@ void ReaderWindow::PreviousArticle() {
         Prompts().Message(messages::kFirstChapter, MessageIcon::Information);
         return;
     }
-    form_->contents->SetSelection(selection - 1LL);
+    form_->contents->Select(selection - 1LL);
     ShowSelectedArticle();
 }
 
 void ReaderWindow::NextArticle() {
     ListBox* contents = form_->contents;
-    contents->SetSelection(contents->Selection() + 1LL);
+    contents->Select(contents->Selection() + 1LL);
     ShowSelectedArticle();
     if (contents->Selection() == contents->Count() - 1) {
         Prompts().Message(messages::kLastChapter, MessageIcon::Information);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "messages.h"
 #include "prompter.h"
 
 namespace {
@@ -96,7 +97,7 @@ QFrame* ColorPicker::BuildColorGrid() {
         grid->addWidget(swatch, i / kGridColumns, i % kGridColumns);
     }
     column->addLayout(grid);
-    auto* other = new QPushButton(kOtherColorCaption, popup);
+    auto* other = new QPushButton(messages::kOtherColorCaption, popup);
     connect(other, &QPushButton::clicked, this, &ColorPicker::ChooseOther);
     column->addWidget(other);
     return popup;

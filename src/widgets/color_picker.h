@@ -40,5 +40,3 @@ private:
     QColor color_ = Qt::white;
     QFrame* colorGrid_ = nullptr;
 };
-
-inline const QString kOtherColorCaption = QStringLiteral("其他颜色...");

@@ -35,7 +35,7 @@ void ListBox::FollowModel(QAbstractItemModel* model) {
 
 int ListBox::Count() const { return model() ? model()->rowCount() : 0; }
 
-void ListBox::SetSelection(long long position) {
+void ListBox::Select(long long position) {
     if (Count() == 0 || position < 0) {
         selection_ = -1;
     } else {

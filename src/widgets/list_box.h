@@ -25,7 +25,9 @@ public:
 
     int Count() const;
     int Selection() const { return selection_; }
-    void SetSelection(long long position);
+    // Not named SetSelection, which would differ from Qt's setSelection
+    // only by case; -1 clears the selection.
+    void Select(long long position);
     qob::Text Text(long long position) const;
 
 signals:

@@ -3,8 +3,9 @@
 
 #include <QString>
 
-// Every message the program shows in a message box, and the filters of its
-// file dialogs; the texts of the forms are in the forms.
+// Every message the program shows in a message box or a status line, the
+// captions of controls made in code, and the filters of its file dialogs;
+// the texts of the forms are in the forms.
 namespace messages {
 
 inline const QString kCaption = QStringLiteral("友情提示!");
@@ -34,6 +35,15 @@ inline const QString kArticleModified = QStringLiteral("本文章修改成功!")
 inline const QString kComposedArticleModified = QStringLiteral("文章修改成功!");
 inline const QString kTitleMissing = QStringLiteral("请输入电子书主目录标题");
 inline const QString kBookGenerated = QStringLiteral("电子书制作完成!");
+
+// Finding in the book: the find window's status line.
+inline const QString kNotFound = QStringLiteral("未找到");
+inline const QString kFound = QStringLiteral("共找到%1处");
+inline const QString kCapped = QStringLiteral("超过%1处,只列出前%1处");
+inline const QString kBookChanged = QStringLiteral("书已改动,已重新查找:");
+
+// The last entry of the color picker's palette.
+inline const QString kOtherColorCaption = QStringLiteral("其他颜色...");
 
 // File dialog filters: description, a bar, pattern.
 inline const QString kBookFilter = QStringLiteral("qob电子书(*.qob)|*.qob");

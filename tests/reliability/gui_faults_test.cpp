@@ -103,7 +103,7 @@ private:
 
     void PutInReader(const qob::ArticleList& book) {
         reader_->OpenBook().Reset(book);
-        reader_->TableOfContents()->SetSelection(0);
+        reader_->TableOfContents()->Select(0);
         reader_->ShowSelectedArticle();
     }
 

@@ -30,7 +30,7 @@ struct Reader {
 
     void Open(const std::vector<qob::Article>& articles) {
         for (const qob::Article& article : articles) window.OpenBook().Append(article);
-        window.TableOfContents()->SetSelection(0);
+        window.TableOfContents()->Select(0);
         window.ShowSelectedArticle();
     }
 

@@ -126,7 +126,7 @@ private slots:
         book.Reset(Letters("ABC"));
         ListBox box;
         box.setModel(new TitleModel(book, &box));
-        box.SetSelection(selected);
+        box.Select(selected);
         QSignalSpy userSelected(&box, &ListBox::UserSelected);
         SignalLog log(book);
 
@@ -225,8 +225,8 @@ private slots:
         ListBox box;
         box.setModel(new TitleModel(book, &box));
         QSignalSpy userSelected(&box, &ListBox::UserSelected);
-        box.SetSelection(1);
-        box.SetSelection(position);
+        box.Select(1);
+        box.Select(position);
         QCOMPARE(box.Selection(), selection);
         QCOMPARE(userSelected.count(), 0);
         QVERIFY(box.Text(box.Count()).empty());
@@ -253,7 +253,7 @@ private slots:
         ListBox box;
         auto* titles = new TitleModel(book, &box);
         box.setModel(titles);
-        box.SetSelection(1);
+        box.Select(1);
         titles->KeepTitlesThroughNextReset();
         book.Clear();
         QCOMPARE(Titles(box), QStringLiteral("ABC"));

@@ -228,7 +228,7 @@ private slots:
 
     void restoreWithoutAReaderSelectionChangesNothing() {
         ShowInReader(*reader, "AB", 1);
-        Contents()->SetSelection(-1);
+        Contents()->Select(-1);
         Open();
         Type(window, QStringLiteral("typed"), QStringLiteral("text"));
         Button(window, "还原文章")->click();

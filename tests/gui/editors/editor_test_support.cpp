@@ -52,7 +52,7 @@ void UserSelects(ListBox* box, int row) {
 
 void ShowInReader(ReaderWindow& reader, const QString& letters, int shown) {
     reader.OpenBook().Reset(LetterBook(letters));
-    reader.TableOfContents()->SetSelection(shown);
+    reader.TableOfContents()->Select(shown);
     reader.ShowSelectedArticle();
 }
 

@@ -38,7 +38,7 @@ void Compose(MakeWindow* window, const QString& letters, int selected) {
     if (selected >= 0) {
         UserSelects(List(window), selected);
     } else {
-        List(window)->SetSelection(-1);
+        List(window)->Select(-1);
     }
 }
 

@@ -201,7 +201,7 @@ private slots:
     void goingToAHitSelectsShowsAndHighlightsIt() {
         QFETCH(int, hit);
         SearchFor(QStringLiteral("alpha"));
-        Window().TableOfContents()->SetSelection(2);
+        Window().TableOfContents()->Select(2);
         Window().ShowSelectedArticle();
         Bar().GoToHit(hit);
         VerifyShown(kAlphaHits[hit]);

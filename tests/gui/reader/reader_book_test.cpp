@@ -239,7 +239,7 @@ private slots:
         QFETCH(QString, pane);
         QFETCH(QString, message);
         Load(BookFile("book.qob", NumberedBook(articles)));
-        List()->SetSelection(start);
+        List()->Select(start);
         Window().SetPaneText("untouched");
         prompter_->Forget();
 
@@ -312,7 +312,7 @@ private slots:
         const qob::ArticleList book = MakeBook({{"One", "a\r\nb"}, {"Two", ""}, {"", "third"}});
         const QString opened = BookFile("opened.qob", book);
         Load(opened);
-        List()->SetSelection(1);
+        List()->Select(1);
         const QString target = dir_->Path("saved.qob");
         prompter_->fileAnswers.push_back(target);
 
@@ -421,7 +421,7 @@ private slots:
         QFETCH(int, selection);
         QFETCH(int, fileRequests);
         Load(BookFile("book.qob", NumberedBook(3)));
-        List()->SetSelection(1);
+        List()->Select(1);
         QAction* action = FindAction(menu, caption);
         QVERIFY(action);
         action->trigger();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reader window's form, menus, toolbar, greeting, layout and keys.
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "common_dialog.h"
 #include "gui_test_support.h"
 #include "list_box.h"
+#include "make_window.h"
 #include "reader_test_support.h"
 #include "reader_window.h"
 
@@ -34,6 +36,69 @@ QWidget* Control(const ReaderWindow& window, const char* name) {
     return window.findChild<QWidget*>(QString::fromUtf8(name));
 }
 
+// What the menu and toolbar commands can change in the reader, as a user sees it.
+struct ReaderState {
+    int article;
+    QString pane;
+    QString paneSelection;
+    QString clipboard;
+    int paneFontPixels;
+    QString paneBackground;
+    QString path;
+    bool shown;
+    bool finding;
+
+    static ReaderState Of(ReaderWindow& window) {
+        const QPlainTextEdit* pane = window.ReadingPane();
+        const auto* findBar = window.findChild<QWidget*>(QStringLiteral("FindBar"));
+        return {window.TableOfContents()->Selection(),
+                pane->toPlainText(),
+                pane->textCursor().selectedText(),
+                QApplication::clipboard()->text(),
+                QFontInfo(pane->font()).pixelSize(),
+                pane->palette().color(QPalette::Base).name(),
+                PathBox(window)->text(),
+                window.isVisible(),
+                findBar && findBar->isVisible()};
+    }
+
+    // The changes from `before`, in words; the pane's text and selection
+    // only when the same article is still shown.
+    QStringList ChangesFrom(const ReaderState& before) const {
+        QStringList changes;
+        if (article != before.article) changes << QStringLiteral("article %1").arg(article);
+        if (article == before.article && pane != before.pane) changes << QStringLiteral("pane ") + pane;
+        if (article == before.article && paneSelection != before.paneSelection)
+            changes << QStringLiteral("selected ") + paneSelection;
+        if (clipboard != before.clipboard) changes << QStringLiteral("clipboard ") + clipboard;
+        if (paneFontPixels > before.paneFontPixels) changes << QStringLiteral("larger text");
+        if (paneFontPixels < before.paneFontPixels) changes << QStringLiteral("smaller text");
+        if (paneBackground != before.paneBackground) changes << QStringLiteral("background ") + paneBackground;
+        if (path != before.path) changes << QStringLiteral("path ") + path;
+        if (!shown && before.shown) changes << QStringLiteral("closed");
+        if (finding && !before.finding) changes << QStringLiteral("finding");
+        return changes;
+    }
+};
+
+// The modal windows opened meanwhile, each closed at once, by object name.
+class ModalWatch : public QObject {
+public:
+    ModalWatch() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened << QStringLiteral("modal ") + modal->objectName();
+                modal->close();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList opened;
+
+private:
+    QTimer timer_;
+};
+
 }  // namespace
 
 class ReaderFormTest : public QObject {
@@ -44,6 +109,21 @@ private:
     std::unique_ptr<ReaderWindow> window_;
 
     ReaderWindow& Window() { return *window_; }
+
+    // A toolbar button's action (`menu` empty) or the entry of the menu
+    // with this title.
+    QAction* EntryOrButton(const QString& menu, const QString& caption) {
+        QList<QAction*> actions = Window().findChild<QToolBar*>(QStringLiteral("工具条1"))->actions();
+        if (!menu.isEmpty()) {
+            for (const QMenu* each : Window().findChildren<QMenu*>()) {
+                if (each->title() == menu) actions = each->actions();
+            }
+        }
+        for (QAction* action : actions) {
+            if (action->text() == caption) return action;
+        }
+        return nullptr;
+    }
 
     void ResizeOuter(int width, int height) {
         const QSize frame = window_->frameGeometry().size() - window_->size();
@@ -186,6 +266,109 @@ private slots:
             QCOMPARE(button->toolTip(), QString::fromUtf8(expected[i].toolTip));
             QCOMPARE(button->isVisible(), expected[i].shown);
         }
+    }
+
+    // Each entry of the menus and each toolbar button runs its own command;
+    // the toolbar's "制作" opens the make window beside the reader, the
+    // menus' modally, and the hidden "关闭" button does nothing.
+    void everyEntryRunsItsCommand_data() {
+        QTest::addColumn<QString>("menu");  // empty: the toolbar
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("effect");
+        const QString file = QStringLiteral("  文件");
+        const QString reading = QStringLiteral("  阅读");
+        const QString schemes = QStringLiteral("配色方案");
+        const QString edit = QStringLiteral("  编辑");
+        const QString about = QStringLiteral("  说明");
+        const QString openBook = QStringLiteral("open qob电子书(*.qob)|*.qob");
+        const QString saveBook = QStringLiteral("save qob电子书(*.qob)|*.qob");
+        const QString saveRux = QStringLiteral("save rux电子书(*.rux)|*.rux");
+        const QString saveCustom = QStringLiteral("save 自定义电子书(*.*)|*.*");
+        const struct {
+            QString menu;
+            const char* caption;
+            QString effect;
+        } rows[] = {
+            {file, "新建", "modal MakeWindow"},
+            {file, "打开", openBook},
+            {file, "保存", saveBook},
+            {file, "另存", saveBook},
+            {file, "存为RUX", saveRux},
+            {file, "存为自定义", saveCustom},
+            {file, "导入文本", "open 文本文件(*.txt)|*.txt"},
+            {file, "关闭", "article -1; path "},
+            {file, "退出", "closed"},
+            {reading, "上一章", "article 0"},
+            {reading, "下一章", "article 2"},
+            {reading, "全选", "selected c1"},
+            {reading, "复制", "clipboard 1"},
+            {reading, "粘贴", "pane cxy; selected "},
+            {reading, "剪切", "pane c; selected ; clipboard 1"},
+            // A cancelled font dialog applies the stored default size.
+            {reading, "阅览字体", "font; smaller text"},
+            {reading, "背景颜色", "modal BackgroundColorWindow"},
+            {reading, "文字放大", "larger text"},
+            {reading, "文字缩小", "smaller text"},
+            {schemes, "方案1", "background #d6a66b"},
+            {schemes, "方案2", "background #ad9552"},
+            {schemes, "方案3", "background #31496b"},
+            {schemes, "方案4", "background #cdc0b0"},
+            {schemes, "方案5", "background #388e8e"},
+            {reading, "查找", "finding"},
+            {edit, "制作", "modal MakeWindow"},
+            {edit, "修改", "modal BookEditWindow"},
+            {about, "关于", "modal AboutWindow"},
+            {"", "打开", openBook},
+            {"", "关闭", ""},
+            {"", "上一章", "article 0"},
+            {"", "下一章", "article 2"},
+            {"", "保存", saveBook},
+            {"", "另存", saveBook},
+            {"", "制作", "modeless MakeWindow"},
+            {"", "修改", "modal BookEditWindow"},
+            {"", "存为RUX", saveRux},
+            {"", "存为自定义", saveCustom},
+            {"", "关于", "modal AboutWindow"},
+        };
+        for (const auto& row : rows) {
+            QTest::addRow("%s %s", row.menu.isEmpty() ? "toolbar" : qPrintable(row.menu.trimmed()), row.caption)
+                << row.menu << QString::fromUtf8(row.caption) << row.effect;
+        }
+    }
+
+    void everyEntryRunsItsCommand() {
+        QFETCH(QString, menu);
+        QFETCH(QString, caption);
+        QFETCH(QString, effect);
+        TempDir dir;
+        const QString path = dir.Path(QStringLiteral("book.qob"));
+        WriteTestBook(path, NumberedBook(4));
+        Window().LoadBookIntoReader(path);
+        Window().TableOfContents()->Select(1);
+        Window().ShowSelectedArticle();
+        QTextCursor cursor = Window().ReadingPane()->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(2, QTextCursor::KeepAnchor);
+        Window().ReadingPane()->setTextCursor(cursor);
+        QApplication::clipboard()->setText(QStringLiteral("xy"));
+        const ReaderState before = ReaderState::Of(Window());
+        prompter_->Forget();
+        QAction* action = EntryOrButton(menu, caption);
+        QVERIFY(action);
+
+        const ModalWatch watch;
+        action->trigger();
+        QStringList seen = watch.opened;
+        for (const FileRequest& request : prompter_->fileRequests)
+            seen << QStringLiteral("%1 %2").arg(request.save ? "save" : "open", request.filter);
+        if (!prompter_->fontRequests.empty()) seen << QStringLiteral("font");
+        if (MakeWindow* beside = MakeWindow::Instance()) {
+            seen << QStringLiteral("modeless ") + beside->objectName();
+            beside->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        seen << ReaderState::Of(Window()).ChangesFrom(before);
+        QCOMPARE(seen.join(u"; "), effect);
     }
 
     void greetingPane() {
