@@ -422,8 +422,10 @@ void ReaderWindow::SaveOpenBook(const QString& successMessage) {
 
 void ReaderWindow::ExitProgram() { close(); }
 
+// Until the window system has reported the frame, the size the window will
+// have once framed.
 void ReaderWindow::ArrangeReaderControls() {
-    const QSize outer = frameGeometry().size();
+    const QSize outer = OuterSize(this);
     const int width = outer.width();
     const int height = outer.height();
     const Form& f = *form_;
