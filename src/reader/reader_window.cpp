@@ -262,6 +262,8 @@ ReaderWindow::ReaderWindow(const QStringList& commandLineArgs, QWidget* parent)
     OpenBookFromCommandLine();
     AddGreetingPane(form_->statusBar);
     ArrangeReaderControls();
+    // The arrow keys page through the titles from the start.
+    form_->contents->setFocus();
 }
 
 ReaderWindow::~ReaderWindow() { delete form_; }

@@ -250,6 +250,12 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // The arrow keys move through the titles from the start.
+    void keyboardStartsInTheTableOfContents() {
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QCOMPARE(QApplication::focusWidget(), Window().TableOfContents());
+    }
+
     void escapeClosesTheWindow_data() {
         QTest::addColumn<QString>("focus");
         QTest::newRow("table of contents") << "目录列表框";
