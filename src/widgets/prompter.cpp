@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,6 +145,23 @@ private:
     int startPointSize_;
 };
 
+// What a title bar needs besides the caption: the window's icon, its
+// buttons and their gaps, with room to spare for larger themes.
+constexpr int kTitleBarDecorations = 200;
+
+// Window managers cut a caption that does not fit beside the title bar's
+// icon and buttons: a box as narrow as "保存成功!" would show "友情提示!"
+// as "…". The box's grid gets a row as wide as the caption needs.
+void MakeRoomForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarDecorations;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 class DialogPrompter final : public Prompter {
 public:
     void Message(const QString& text, MessageIcon icon) override {
@@ -150,6 +169,7 @@ public:
         QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information,
                         messages::kCaption, text, QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
+        MakeRoomForCaption(box);
         box.exec();
     }
 

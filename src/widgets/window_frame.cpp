@@ -7,10 +7,6 @@
 
 namespace {
 
-// The frame of the window framed last: the guess for the next window, since
-// a window manager frames the program's windows alike.
-QSize expectedFrame(0, 0);
-
 QSize ReportedFrame(const QWidget* window) { return window->frameGeometry().size() - window->size(); }
 
 bool FrameReported(const QWidget* window) { return ReportedFrame(window) != QSize(0, 0); }
@@ -49,9 +45,7 @@ private:
     }
 
     void Fit() {
-        expectedFrame = ReportedFrame(window_);
-        if (window_->frameGeometry().size() == outer_) return;
-        SetClientSize(window_, outer_ - expectedFrame, border_);
+        SetClientSize(window_, outer_ - ReportedFrame(window_), border_);
         CentreOnScreen(window_);
     }
 
@@ -63,20 +57,19 @@ private:
 }  // namespace
 
 void KeepOuterSize(QWidget* window, QSize outer, WindowBorder border) {
-    SetClientSize(window, outer - expectedFrame, border);
+    SetClientSize(window, outer, border);
     CentreOnScreen(window);
     new FrameFitter(window, outer, border);
 }
 
 QSize OuterSize(const QWidget* window) {
-    if (window->isVisible() && FrameReported(window)) return window->frameGeometry().size();
-    return window->size() + expectedFrame;
+    return FrameReported(window) ? window->frameGeometry().size() : window->size();
 }
 
 void CentreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
     if (!screen) return;
-    QRect outer(window->pos(), OuterSize(window));
+    QRect outer = window->frameGeometry();
     outer.moveCenter(screen->availableGeometry().center());
     window->move(outer.topLeft());
 }
