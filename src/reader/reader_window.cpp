@@ -339,6 +339,7 @@ void ReaderWindow::OpenBookFromDialog() {
 }
 
 void ReaderWindow::OpenBookFromCommandLine() {
+    StartDialogsBesideBook(commandLineArgs_.value(0));
     if (!commandLineArgs_.isEmpty()) LoadBookIntoReader(commandLineArgs_.constFirst());
 }
 

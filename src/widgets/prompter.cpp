@@ -174,7 +174,7 @@ public:
     }
 
     std::optional<QString> ChooseFile(const FileRequest& request) override {
-        QFileDialog dialog(nullptr, QString(), QString(), QtFilter(request.filter));
+        QFileDialog dialog(nullptr, QString(), request.startFolder, QtFilter(request.filter));
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(request.defaultSuffix);
