@@ -118,6 +118,25 @@ constexpr MenuEntry kAboutMenu[] = {
 
 constexpr int kColorSchemeCount = 5;
 
+struct FindKey {
+    QKeyCombination key;
+    Command command;
+};
+
+// Finding, the next and the previous hit; the last two also work while the
+// find window has the keyboard.
+constexpr FindKey kFindKeys[] = {
+    {Qt::CTRL | Qt::Key_F, &ReaderWindow::FindInBook},
+    {QKeyCombination(Qt::Key_F3), &ReaderWindow::FindNext},
+    {Qt::SHIFT | Qt::Key_F3, &ReaderWindow::FindPrevious},
+};
+
+// "查找" with its keys, which a menu shows after the tab: "Ctrl+F / F3".
+QString FindEntryCaption() {
+    const auto keyText = [](const FindKey& key) { return QKeySequence(key.key).toString(QKeySequence::NativeText); };
+    return QStringLiteral("查找\t") + keyText(kFindKeys[0]) + QStringLiteral(" / ") + keyText(kFindKeys[1]);
+}
+
 int Limited(int size) { return std::clamp(size, 0, kLargestSize); }
 
 void SetWidth(QWidget* control, int width) { control->resize(Limited(width), control->height()); }
@@ -152,8 +171,7 @@ QMenu* BuildMenus(ReaderWindow* window) {
         QObject::connect(schemes->addAction(QStringLiteral("方案%1").arg(scheme)), &QAction::triggered, window,
                          [window, scheme] { window->ApplyColorScheme(scheme); });
     }
-    QObject::connect(reading->addAction(QStringLiteral("查找")), &QAction::triggered, window,
-                     &ReaderWindow::FindInBook);
+    QObject::connect(reading->addAction(FindEntryCaption()), &QAction::triggered, window, &ReaderWindow::FindInBook);
     AddMenu(window, QStringLiteral("  编辑"), kEditMenu);
     AddMenu(window, QStringLiteral("  说明"), kAboutMenu);
     return reading;
@@ -198,13 +216,8 @@ void BuildReadingPane(QPlainTextEdit* pane, QObject* rightButtonWatcher) {
 
 // The menu entries carry no shortcuts, so the find keys are the window's own.
 void AddFindShortcuts(ReaderWindow* window) {
-    const std::pair<QKeySequence, Command> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_F), &ReaderWindow::FindInBook},
-        {QKeySequence(Qt::Key_F3), &ReaderWindow::FindNext},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F3), &ReaderWindow::FindPrevious},
-    };
-    for (const auto& [key, command] : keys) {
-        QObject::connect(new QShortcut(key, window), &QShortcut::activated, window, command);
+    for (const auto& [key, command] : kFindKeys) {
+        QObject::connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, window, command);
     }
 }
 

@@ -24,9 +24,12 @@
 
 namespace {
 
+// An entry's caption, without the keys a menu shows after a tab.
+QString Caption(const QAction* action) { return action->text().section(u'\t', 0, 0); }
+
 QStringList Captions(const QList<QAction*>& actions) {
     QStringList captions;
-    for (const QAction* action : actions) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : actions) captions << (action->isSeparator() ? QStringLiteral("-") : Caption(action));
     return captions;
 }
 
