@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "find_bar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -141,6 +142,15 @@ class HitDelegate final : public QStyledItemDelegate {
 public:
     HitDelegate(const FindBar& bar, QObject* parent) : QStyledItemDelegate(parent), bar_(bar) {}
 
+    // As wide as the list, so that an entry is shortened rather than
+    // scrolled out of view.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            hint.setWidth(view->viewport()->width());
+        return hint;
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -177,6 +187,8 @@ FindBar::FindBar(const BookDocument& book, ReaderView& reader, QWidget* readerWi
       hitList_(new ListBox(this)) {
     hitList_->setModel(hitTexts_);
     hitList_->setItemDelegate(new HitDelegate(*this, hitList_));
+    hitList_->setResizeMode(QListView::Adjust);
+    hitList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setObjectName(QStringLiteral("FindBar"));
     setWindowTitle(QStringLiteral("查找"));
     needleBox_->setObjectName(QStringLiteral("查找编辑框"));
