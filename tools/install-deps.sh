@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev libgl-dev fonts-arphic-uming qt6-translations-l10n
   libssl-dev libre2-dev shared-mime-info desktop-file-utils
   xvfb xauth clang libclang-rt-14-dev
+  # the window-frame test runs the windows under a real window manager
+  openbox
   libzip-dev libxml2-dev zip unzip epubcheck default-jre-headless
   # the install check validates the AppStream file and the MIME package
   appstream libxml2-utils

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <initializer_list>
 #include <vector>
 
 #include "article.h"
@@ -9,6 +10,7 @@
 
 class BookDocument;
 class ListBox;
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class ReaderView;
@@ -23,10 +25,21 @@ public:
     // A tool window of `readerWindow`, which is `reader`, finding in `book`.
     FindBar(const BookDocument& book, ReaderView& reader, QWidget* readerWindow);
 
+    // Where the title heading ends and the match lies in a hit's entry as
+    // shown, in characters; no match (-1) for a hit in a title.
+    struct ShownHit {
+        int headingEnd;
+        int matchStart;
+        int matchEnd;
+    };
+
     QLineEdit* NeedleBox() const { return needleBox_; }
     ListBox* HitList() const { return hitList_; }
     QString Status() const;
     int HitCount() const { return static_cast<int>(hits_.size()); }
+    // The entry of hit `row` as the list paints it `width` pixels wide:
+    // shortened before its match when the whole line does not fit.
+    QString ShownHitText(int row, const QFontMetrics& metrics, int width) const;
 
 public slots:
     // Shows the bar with its text selected, ready for typing.
@@ -49,6 +62,11 @@ private:
     void ListHits(const qob::SearchResult& result);
     void ShowInReader(const qob::SearchHit& hit);
     void PlaceBesideReader();
+    void Uncover(const QRect& match);
+    bool FitsOnScreen(const QRect& place) const;
+    // Moves the bar to the first of `places` where it fits on the screen
+    // clear of `keepClear`; stays put when there is none.
+    void MoveToFirstFree(std::initializer_list<QPoint> places, const QRect& keepClear);
 
     const BookDocument& book_;
     ReaderView& reader_;
@@ -60,4 +78,5 @@ private:
     bool searched_ = false;
     bool placed_ = false;
     std::vector<qob::SearchHit> hits_;
+    std::vector<ShownHit> shownHits_;
 };

@@ -124,16 +124,28 @@ void CompleteToolBar(ReaderWindow* window, const Ui::ReaderWindow& form) {
     }
 }
 
-// The menu entries carry no shortcuts, so the find keys are the window's own.
-void AddFindShortcuts(ReaderWindow* window) {
-    const std::pair<QKeySequence, Command> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_F), &ReaderWindow::FindInBook},
-        {QKeySequence(Qt::Key_F3), &ReaderWindow::FindNext},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F3), &ReaderWindow::FindPrevious},
-    };
-    for (const auto& [key, command] : keys) {
-        QObject::connect(new QShortcut(key, window), &QShortcut::activated, window, command);
+struct FindKey {
+    QKeyCombination key;
+    Command command;
+};
+
+// Finding, the next and the previous hit; the last two also work while the
+// find window has the keyboard.
+constexpr FindKey kFindKeys[] = {
+    {Qt::CTRL | Qt::Key_F, &ReaderWindow::FindInBook},
+    {QKeyCombination(Qt::Key_F3), &ReaderWindow::FindNext},
+    {Qt::SHIFT | Qt::Key_F3, &ReaderWindow::FindPrevious},
+};
+
+// The menu entries carry no shortcuts, so the find keys are the window's own;
+// the find entry names them after its tab: "查找\tCtrl+F / F3".
+void AddFindShortcuts(ReaderWindow* window, QAction* findEntry) {
+    for (const auto& [key, command] : kFindKeys) {
+        QObject::connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, window, command);
     }
+    const auto keyText = [](const FindKey& key) { return QKeySequence(key.key).toString(QKeySequence::NativeText); };
+    findEntry->setText(findEntry->text() + u'\t' + keyText(kFindKeys[0]) + QStringLiteral(" / ") +
+                       keyText(kFindKeys[1]));
 }
 
 // The first local file among the dropped ones; empty when there is none.
@@ -190,6 +202,8 @@ ReaderWindow::ReaderWindow(const QStringList& commandLineArgs, QWidget* parent)
     OpenBookFromCommandLine();
     AddGreetingPane(form_->statusBar);
     ArrangeReaderControls();
+    // The arrow keys page through the titles from the start.
+    form_->contents->setFocus();
 }
 
 ReaderWindow::~ReaderWindow() { delete form_; }
@@ -223,7 +237,7 @@ void ReaderWindow::BuildForm() {
     form_->pane->viewport()->installEventFilter(this);
     ConnectMenus(this, form);
     CompleteToolBar(this, form);
-    AddFindShortcuts(this);
+    AddFindShortcuts(this, form.查找菜单项);
     setAcceptDrops(true);
 }
 
@@ -255,6 +269,7 @@ void ReaderWindow::OpenBookFromDialog() {
 }
 
 void ReaderWindow::OpenBookFromCommandLine() {
+    StartDialogsBesideBook(commandLineArgs_.value(0));
     if (!commandLineArgs_.isEmpty()) ReplaceOpenBook(commandLineArgs_.constFirst());
 }
 
@@ -351,8 +366,10 @@ bool ReaderWindow::MayDropOpenBook() {
 
 void ReaderWindow::ExitProgram() { close(); }
 
+// Until the window system has reported the frame, the size the window will
+// have once framed.
 void ReaderWindow::ArrangeReaderControls() {
-    const QSize outer = frameGeometry().size();
+    const QSize outer = OuterSize(this);
     const int width = outer.width();
     const int height = outer.height();
     const Form& f = *form_;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "book_text.h"
+#include "common_dialog.h"
 #include "file_source.h"
 #include "make_window.h"
 #include "messages.h"
@@ -41,6 +42,7 @@ void ReaderWindow::ImportTextFile() {
     FileRequest request;
     request.filter = messages::kTextFilter;
     request.initialPath = lastImportPath_;
+    request.startFolder = FirstDialogFolder();
     const std::optional<QString> path = Prompts().ChooseFile(request);
     if (!path || path->isEmpty()) return;
     lastImportPath_ = *path;

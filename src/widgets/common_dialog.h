@@ -16,7 +16,9 @@ public:
     explicit CommonDialog(const QString& objectName, QObject* parent = nullptr);
 
     // The chosen full path, nothing when the user cancels. AskSave appends
-    // ".qob" to a name given without an extension.
+    // the filter's extension to a name given without one, and starts from
+    // the name chosen last with the filter's extension when that name is a
+    // book's (".qob") and the filter is for another layout.
     std::optional<QString> AskOpen(const QString& filter);
     std::optional<QString> AskSave(const QString& filter);
 
@@ -34,3 +36,10 @@ private:
     QString lastPath_;
     FontChoice font_;
 };
+
+// Where a file dialog opens before any file has been chosen in it: the
+// folder of the book named on the command line, else the user's documents
+// folder (home when there is none). Not the current directory, which
+// start-up sets to the program's own.
+void StartDialogsBesideBook(const QString& bookPath);  // empty: no book
+QString FirstDialogFolder();

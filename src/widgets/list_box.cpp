@@ -93,8 +93,14 @@ void ListBox::ShowSelectionInView() {
 void ListBox::OnViewSelectionChanged() {
     if (programChange_ || modelChanging_) return;
     const QModelIndexList selected = selectionModel()->selectedIndexes();
-    const int now = selected.isEmpty() ? -1 : selected.constFirst().row();
+    if (selected.isEmpty()) {
+        // Ctrl+click, Ctrl+Space or a click below the entries: the user
+        // cannot take the selection away, only move it.
+        ShowSelectionInView();
+        return;
+    }
+    const int now = selected.constFirst().row();
     if (now == selection_) return;
     selection_ = now;
-    if (now >= 0) emit UserSelected(now);
+    emit UserSelected(now);
 }

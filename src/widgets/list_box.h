@@ -14,7 +14,8 @@
 // reports only a selection made by the user. Reading an entry that does not
 // exist gives the empty text. The selection stays on its entry when entries
 // are inserted or removed before it; removing the selected entry, or
-// resetting the list, leaves none.
+// resetting the list, leaves none. The user can move the selection but not
+// clear it: only the program does that.
 class ListBox : public QListView {
     Q_OBJECT
 public:

@@ -5,12 +5,17 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 #include "messages.h"
 
@@ -27,9 +32,36 @@ QString QtFilter(const QString& filter) {
     return description + QStringLiteral(" (") + pattern + u')';
 }
 
+// The face the reading pane gets while no face has been chosen.
+const QString kSongFace = QStringLiteral("宋体");
+
+bool Slanted(const QString& family, const QString& style) {
+    return QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal;
+}
+
+// The style of `family` that is slanted or upright as asked and nearest to
+// the weight asked for, the plainest (shortest) name of those. Without one
+// named, the dialog would preselect the first style it lists, which is
+// often an oblique one.
+QString StyleOf(const QString& family, bool bold, bool italic) {
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    QString nearest;
+    auto nearestDistance = std::make_pair(std::numeric_limits<int>::max(), qsizetype{0});
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (Slanted(family, style) != italic) continue;
+        const auto distance = std::make_pair(std::abs(QFontDatabase::weight(family, style) - wanted), style.size());
+        if (distance < nearestDistance) {
+            nearest = style;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// The stored values; a size of 0 shows as the size the default height draws.
 QFont StartFont(const FontChoice& values) {
     QFont font;
-    if (!values.face.isEmpty()) font.setFamily(values.face);
+    font.setFamily(values.face.isEmpty() ? kSongFace : values.face);
     if (values.pointSize > 0) font.setPointSize(values.pointSize);
     font.setBold(values.bold);
     font.setItalic(values.italic);
@@ -38,6 +70,7 @@ QFont StartFont(const FontChoice& values) {
     // The dialog lists real faces only; a substituted name such as "宋体"
     // starts it on the face that actually draws it.
     font.setFamily(QFontInfo(font).family());
+    font.setStyleName(StyleOf(font.family(), values.bold, values.italic));
     return font;
 }
 
@@ -54,7 +87,8 @@ class FontDialog final : public QDialog {
 public:
     explicit FontDialog(const FontChoice& initial)
         : fonts_(new QFontDialog(StartFont(initial), this)), colorButton_(new QPushButton(this)),
-          color_(initial.color) {
+          color_(initial.color), defaultHeight_(initial.pointSize <= 0),
+          startPointSize_(fonts_->currentFont().pointSize()) {
         setWindowTitle(QStringLiteral("字体"));
         setWindowModality(Qt::ApplicationModal);
         fonts_->setWindowFlags(Qt::Widget);
@@ -79,7 +113,7 @@ public:
         const QFont font = fonts_->currentFont();
         FontChoice choice;
         choice.face = font.family();
-        choice.pointSize = std::max(font.pointSize(), 0);
+        choice.pointSize = KeptDefaultHeight(font) ? 0 : std::max(font.pointSize(), 0);
         choice.bold = font.weight() >= QFont::Bold;
         choice.italic = font.italic();
         choice.underline = font.underline();
@@ -89,6 +123,12 @@ public:
     }
 
 private:
+    // The dialog shows the default height as the size it draws; a size the
+    // user has not changed stays the default height.
+    bool KeptDefaultHeight(const QFont& font) const {
+        return defaultHeight_ && font.pointSize() == startPointSize_;
+    }
+
     void ShowColor() { colorButton_->setIcon(Swatch(color_)); }
 
     void PickColor() {
@@ -101,7 +141,26 @@ private:
     QFontDialog* fonts_;
     QPushButton* colorButton_;
     QColor color_;
+    bool defaultHeight_;
+    int startPointSize_;
 };
+
+// What a title bar needs besides the caption: the window's icon, its
+// buttons and their gaps, with room to spare for larger themes.
+constexpr int kTitleBarDecorations = 200;
+
+// Window managers cut a caption that does not fit beside the title bar's
+// icon and buttons: a box as narrow as "保存成功!" would show "友情提示!"
+// as "…". The box's grid gets a row as wide as the caption needs.
+void MakeRoomForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarDecorations;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 class DialogPrompter final : public Prompter {
 public:
@@ -110,6 +169,7 @@ public:
         QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information,
                         messages::kCaption, text, QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
+        MakeRoomForCaption(box);
         box.exec();
     }
 
@@ -128,7 +188,7 @@ public:
     }
 
     std::optional<QString> ChooseFile(const FileRequest& request) override {
-        QFileDialog dialog(nullptr, QString(), QString(), QtFilter(request.filter));
+        QFileDialog dialog(nullptr, QString(), request.startFolder, QtFilter(request.filter));
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(request.defaultSuffix);

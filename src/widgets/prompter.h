@@ -18,7 +18,8 @@ struct FileRequest {
     bool save = false;          // save dialog (asks before replacing) or open dialog (file must exist)
     QString filter;             // "description|pattern", e.g. "qob电子书(*.qob)|*.qob"
     QString initialPath;        // full path chosen last, empty the first time
-    QString defaultSuffix;      // without the dot, e.g. "qob"
+    QString defaultSuffix;      // without the dot, e.g. "qob"; empty for none
+    QString startFolder;        // where the dialog opens while initialPath is empty
 };
 
 struct FontChoice {

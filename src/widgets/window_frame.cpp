@@ -3,10 +3,13 @@
 
 #include <QEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
+
+QSize ReportedFrame(const QWidget* window) { return window->frameGeometry().size() - window->size(); }
+
+bool FrameReported(const QWidget* window) { return ReportedFrame(window) != QSize(0, 0); }
 
 void SetClientSize(QWidget* window, QSize size, WindowBorder border) {
     if (border == WindowBorder::Fixed) {
@@ -16,7 +19,10 @@ void SetClientSize(QWidget* window, QSize size, WindowBorder border) {
     }
 }
 
-// Fits the client area once, after the first show has told the frame.
+// Fits the client area once the window's own frame is known. X11 window
+// managers report it with the move that places the framed window, after
+// the show has been handled, so every move and resize until then is
+// looked at.
 class FrameFitter final : public QObject {
 public:
     FrameFitter(QWidget* window, QSize outer, WindowBorder border)
@@ -25,20 +31,24 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show) {
+        if (watched == window_ && IsGeometryNews(event->type()) && window_->isVisible() && FrameReported(window_)) {
             window_->removeEventFilter(this);
-            // The frame is reported after the show has been handled.
-            QTimer::singleShot(0, window_, [window = window_, outer = outer_, border = border_] {
-                const QSize frame = window->frameGeometry().size() - window->size();
-                if (frame != QSize(0, 0)) SetClientSize(window, outer - frame, border);
-                CentreOnScreen(window);
-            });
+            Fit();
             deleteLater();
         }
         return false;
     }
 
 private:
+    static bool IsGeometryNews(QEvent::Type type) {
+        return type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
+    }
+
+    void Fit() {
+        SetClientSize(window_, outer_ - ReportedFrame(window_), border_);
+        CentreOnScreen(window_);
+    }
+
     QWidget* window_;
     QSize outer_;
     WindowBorder border_;
@@ -50,6 +60,10 @@ void KeepOuterSize(QWidget* window, QSize outer, WindowBorder border) {
     SetClientSize(window, outer, border);
     CentreOnScreen(window);
     new FrameFitter(window, outer, border);
+}
+
+QSize OuterSize(const QWidget* window) {
+    return FrameReported(window) ? window->frameGeometry().size() : window->size();
 }
 
 void CentreOnScreen(QWidget* window) {

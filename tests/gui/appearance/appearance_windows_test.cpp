@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The about window and the background color window with its picker.
+// The about window, the background color window with its picker, and the
+// message box.
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include "background_color_window.h"
 #include "color_picker.h"
 #include "gui_test_support.h"
+#include "messages.h"
 
 namespace {
 
@@ -69,6 +73,8 @@ private slots:
     void PickerSwatch();
     void PickerOtherColor();
     void PickerOtherColorCancelled();
+
+    void ShortMessageLeavesRoomForTheCaption();
 };
 
 void AppearanceWindowsTest::AboutForm_data() {
@@ -284,3 +290,22 @@ void AppearanceWindowsTest::PickerOtherColorCancelled() {
 
 QTEST_MAIN(AppearanceWindowsTest)
 #include "appearance_windows_test.moc"
+
+// A title bar shows the caption beside the window's icon and its buttons;
+// a box only as wide as "保存成功!" would cut "友情提示!" short.
+void AppearanceWindowsTest::ShortMessageLeavesRoomForTheCaption() {
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int iconAndThreeButtons = 4 * 24;
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(messages::kCaption) + iconAndThreeButtons;
+    int width = 0;
+    QString caption;
+    WhenModalOpens([&](QWidget* box) {
+        width = box->width();
+        caption = box->windowTitle();
+        box->close();
+    });
+    Prompts().Message(messages::kSaved, MessageIcon::Information);
+    QCOMPARE(caption, messages::kCaption);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+}

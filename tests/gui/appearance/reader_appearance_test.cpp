@@ -88,6 +88,7 @@ private slots:
     void Zoom();
     void PagingKeepsTheLook();
     void FirstFontDialogCancelled();
+    void FirstFontDialogAcceptedUntouched();
     void FontChosenThenCancelledAfterScheme();
     void Schemes_data();
     void Schemes();
@@ -160,6 +161,25 @@ void ReaderAppearanceTest::FirstFontDialogCancelled() {
     QCOMPARE(PaneFontSize(reader.pane), 0);
     QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
     QCOMPARE(PaneBackgroundColor(reader.pane), QColor(173, 149, 82));
+}
+
+// The real dialog, started from the stored values: accepting it untouched
+// gives what cancelling it gives, upright regular Song text of the default
+// height.
+void ReaderAppearanceTest::FirstFontDialogAcceptedUntouched() {
+    ReaderWindow window{QStringList()};
+    window.show();
+    QPlainTextEdit* pane = window.ReadingPane();
+    WhenModalOpens([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection); });
+    window.ChooseReadingFont();
+
+    const QFont font = pane->font();
+    QVERIFY(!font.italic());
+    QVERIFY(!font.bold() && !font.underline() && !font.strikeOut());
+    QCOMPARE(QFontInfo(font).style(), QFont::StyleNormal);
+    QCOMPARE(PaneFontSize(pane), 0);
+    QCOMPARE(QFontInfo(font).family(), QFontInfo(QFont(kDefaultFace)).family());
+    QCOMPARE(PaneTextColor(pane), QColor(0, 0, 0));
 }
 
 void ReaderAppearanceTest::FontChosenThenCancelledAfterScheme() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two export commands of the reader window, from the dialog to the bytes.
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <sys/stat.h>
@@ -70,7 +71,10 @@ private slots:
     void CancelLeavesNoFile();
     void UnwritableTarget_data();
     void UnwritableTarget();
-    void NameWithoutExtensionGetsTheBookExtension();
+    void NameWithoutExtensionGetsTheExportsExtension_data();
+    void NameWithoutExtensionGetsTheExportsExtension();
+    void ExportStartsFromTheBookNameWithItsOwnExtension_data();
+    void ExportStartsFromTheBookNameWithItsOwnExtension();
 };
 
 void ReaderExportsTest::WritesTheLayout_data() {
@@ -120,13 +124,15 @@ void ReaderExportsTest::WritesTheLayout() {
 void ReaderExportsTest::AsksWithItsFilter_data() {
     QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("filter");
-    QTest::newRow("rux") << &ReaderWindow::ExportRux << "rux电子书(*.rux)|*.rux";
-    QTest::newRow("custom") << &ReaderWindow::ExportCustomText << "自定义电子书(*.*)|*.*";
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("rux") << &ReaderWindow::ExportRux << "rux电子书(*.rux)|*.rux" << "rux";
+    QTest::newRow("custom") << &ReaderWindow::ExportCustomText << "自定义电子书(*.*)|*.*" << "";
 }
 
 void ReaderExportsTest::AsksWithItsFilter() {
     QFETCH(Command, command);
     QFETCH(QString, filter);
+    QFETCH(QString, extension);
     Reader reader;
     const QString first = reader.dir.Path(QStringLiteral("first.txt"));
     reader.prompts.fileAnswers = {first, std::nullopt};
@@ -136,7 +142,7 @@ void ReaderExportsTest::AsksWithItsFilter() {
     const FileRequest& asked = reader.prompts.fileRequests[1];
     QVERIFY(asked.save);
     QCOMPARE(asked.filter, filter);
-    QCOMPARE(asked.defaultSuffix, QStringLiteral("qob"));
+    QCOMPARE(asked.defaultSuffix, extension);
     QCOMPARE(asked.initialPath, first);
 }
 
@@ -190,11 +196,57 @@ void ReaderExportsTest::UnwritableTarget() {
 }
 
 // The dialog keeps the book extension as its default, as for every save.
-void ReaderExportsTest::NameWithoutExtensionGetsTheBookExtension() {
+// The extension appended is the export's own: a RUX export never lands in
+// a ".qob" file that the program would then refuse to open.
+void ReaderExportsTest::NameWithoutExtensionGetsTheExportsExtension_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray rux = Raw(Bytes({"rux", Count(0)}));
+    QTest::newRow("rux") << &ReaderWindow::ExportRux << "made3_export" << "made3_export.rux" << rux;
+    QTest::newRow("rux, name with its own extension") << &ReaderWindow::ExportRux << "made3.dat" << "made3.dat" << rux;
+    QTest::newRow("custom: no extension") << &ReaderWindow::ExportCustomText << "made3_export" << "made3_export"
+                                          << QByteArray();
+    QTest::newRow("save as a book") << &ReaderWindow::SaveBook << "made3" << "made3.qob" << Raw(Bytes({"qob"}));
+}
+
+void ReaderExportsTest::NameWithoutExtensionGetsTheExportsExtension() {
+    QFETCH(Command, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, bytes);
     Reader reader;
-    reader.prompts.fileAnswers.push_back(reader.dir.Path(QStringLiteral("plain")));
-    reader.window.ExportRux();
-    QCOMPARE(FileBytes(reader.dir.Path(QStringLiteral("plain.qob"))), Raw(Bytes({"rux", Count(0)})));
+    reader.prompts.fileAnswers.push_back(reader.dir.Path(typed));
+    (reader.window.*command)();
+    QCOMPARE(QDir(reader.dir.path).entryList(QDir::Files), QStringList{written});
+    QVERIFY(FileBytes(reader.dir.Path(written)).startsWith(bytes));
+}
+
+// After a book was opened or saved, an export starts from the book's name
+// with the export's extension instead of offering to overwrite the book.
+void ReaderExportsTest::ExportStartsFromTheBookNameWithItsOwnExtension_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("rux after a book") << &ReaderWindow::ExportRux << "book.qob" << "book.rux";
+    QTest::newRow("rux after a book, upper case") << &ReaderWindow::ExportRux << "BOOK.QOB" << "BOOK.rux";
+    QTest::newRow("custom after a book") << &ReaderWindow::ExportCustomText << "book.qob" << "book";
+    QTest::newRow("rux after a RUX export") << &ReaderWindow::ExportRux << "book.rux" << "book.rux";
+    QTest::newRow("custom after another file") << &ReaderWindow::ExportCustomText << "notes.txt" << "notes.txt";
+    QTest::newRow("save after a book") << &ReaderWindow::SaveBook << "book.qob" << "book.qob";
+}
+
+void ReaderExportsTest::ExportStartsFromTheBookNameWithItsOwnExtension() {
+    QFETCH(Command, command);
+    QFETCH(QString, last);
+    QFETCH(QString, offered);
+    Reader reader;
+    reader.prompts.fileAnswers = {reader.dir.Path(last), std::nullopt};
+    reader.window.OpenBookFromDialog();
+    (reader.window.*command)();
+    QCOMPARE(reader.prompts.fileRequests.size(), std::size_t{2});
+    QCOMPARE(reader.prompts.fileRequests[1].initialPath, reader.dir.Path(offered));
 }
 
 QTEST_MAIN(ReaderExportsTest)

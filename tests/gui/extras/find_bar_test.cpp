@@ -3,12 +3,14 @@
 // and the find keys.
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -124,7 +126,8 @@ private slots:
     void findEntryEndsTheReadingMenuAndCtrlFOpensTheBarToo() {
         QFETCH(bool, byKey);
         QAction* entry = Window().ReadingMenu()->actions().constLast();
-        QCOMPARE(entry->text(), QStringLiteral("查找"));
+        // The menu shows the keys after the tab; the keys are the window's.
+        QCOMPARE(entry->text(), QStringLiteral("查找\tCtrl+F / F3"));
         QVERIFY(entry->shortcut().isEmpty());
         Bar().NeedleBox()->setText(QStringLiteral("old"));
         if (byKey) {
@@ -328,6 +331,62 @@ private slots:
         QCOMPARE(Bar().HitCount(), 0);
         QCOMPARE(Window().TableOfContents()->Selection(), -1);
         QVERIFY(prompter_->messages.empty());
+    }
+
+    // However narrow the list, an entry keeps its heading and its match in
+    // view; only the line before the match gives way.
+    void hitEntriesKeepTheirMatchInView() {
+        const QString side(60, QChar(u'字'));
+        qob::ArticleList book;
+        book.Append(Shown(QStringLiteral("长标题"), side + QStringLiteral("中间") + side));
+        Load(book);
+        SearchFor(QStringLiteral("中间"));
+        const QFontMetrics metrics(Bar().HitList()->font());
+        const int narrow = metrics.horizontalAdvance(QStringLiteral("【长标题】……") + QString(8, QChar(u'字')));
+
+        const QString shown = Bar().ShownHitText(0, metrics, narrow);
+
+        QVERIFY2(shown.startsWith(QStringLiteral("【长标题】…字")), qPrintable(shown));
+        const qsizetype matchEnd = shown.indexOf(QStringLiteral("中间")) + 2;
+        QVERIFY2(matchEnd >= 2, qPrintable(shown));
+        QVERIFY(metrics.horizontalAdvance(shown.left(matchEnd)) <= narrow);
+        QCOMPARE(Bar().ShownHitText(0, metrics, 100 * narrow), Entries(Bar().HitList()).constFirst());
+    }
+
+    // The window's first place on a 1366 x 768 screen: no room beside the
+    // centred reader, room on the right of a reader at the left edge.
+    void theBarDoesNotCoverTheMatchItShows_data() {
+        QTest::addColumn<bool>("readerAtLeftEdge");
+        QTest::newRow("no room beside the reader") << false;
+        QTest::newRow("room beside the reader") << true;
+    }
+    void theBarDoesNotCoverTheMatchItShows() {
+        QFETCH(bool, readerAtLeftEdge);
+        if (readerAtLeftEdge) Window().move(0, Window().y());
+        // The match sits right of the middle of a line, in the middle of
+        // the pane, under where the bar used to open.
+        QString content;
+        for (int line = 0; line < 60; ++line) content += QStringLiteral("line\n");
+        content += QString(60, u'x') + QStringLiteral("needle\n");
+        for (int line = 0; line < 60; ++line) content += QStringLiteral("line\n");
+        qob::ArticleList book;
+        book.Append(Shown(QStringLiteral("t"), content));
+        Load(book);
+
+        Window().FindInBook();
+        SearchFor(QStringLiteral("needle"));
+        Bar().GoToHit(0);
+
+        const QTextCursor selection = Pane()->textCursor();
+        QCOMPARE(selection.selectedText(), QStringLiteral("needle"));
+        QTextCursor start = selection;
+        start.setPosition(selection.selectionStart());
+        const QRect inPane = Pane()->cursorRect(start).united(Pane()->cursorRect(selection));
+        const QRect match(Pane()->viewport()->mapToGlobal(inPane.topLeft()), inPane.size());
+        QVERIFY(Window().frameGeometry().contains(match));
+        QVERIFY(!Bar().frameGeometry().intersects(match));
+        QVERIFY(Bar().screen()->availableGeometry().contains(Bar().frameGeometry()));
+        if (readerAtLeftEdge) QVERIFY(!Bar().frameGeometry().intersects(Window().frameGeometry()));
     }
 
     void aLongHitListIsCappedAndSaysSo() {

@@ -26,9 +26,12 @@
 
 namespace {
 
+// An entry's caption, without the keys a menu shows after a tab.
+QString Caption(const QAction* action) { return action->text().section(u'\t', 0, 0); }
+
 QStringList Captions(const QList<QAction*>& actions) {
     QStringList captions;
-    for (const QAction* action : actions) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : actions) captions << (action->isSeparator() ? QStringLiteral("-") : Caption(action));
     return captions;
 }
 
@@ -120,7 +123,7 @@ private:
             }
         }
         for (QAction* action : actions) {
-            if (action->text() == caption) return action;
+            if (Caption(action) == caption) return action;
         }
         return nullptr;
     }
@@ -431,6 +434,12 @@ private slots:
         QList<QRect> after;
         for (const QWidget* control : Window().centralWidget()->findChildren<QWidget*>()) after << control->geometry();
         QCOMPARE(after, before);
+    }
+
+    // The arrow keys move through the titles from the start.
+    void keyboardStartsInTheTableOfContents() {
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QCOMPARE(QApplication::focusWidget(), Window().TableOfContents());
     }
 
     void escapeClosesTheWindow_data() {

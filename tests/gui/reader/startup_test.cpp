@@ -1,15 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up: the command-line book and where its relative path points.
+// Start-up: the command-line book, where its relative path points, and
+// where the first file dialogs open.
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 
 #include "gui_test_support.h"
 #include "list_box.h"
+#include "make_window.h"
 #include "reader_test_support.h"
 #include "reader_window.h"
 #include "startup.h"
+
+namespace {
+
+using Dialog = std::function<void(ReaderWindow&)>;
+
+// The program's file dialogs, each cancelled.
+const std::pair<const char*, Dialog> kDialogs[] = {
+    {"open", [](ReaderWindow& reader) { reader.OpenBookFromDialog(); }},
+    {"save", [](ReaderWindow& reader) { reader.SaveBook(); }},
+    {"rux export", [](ReaderWindow& reader) { reader.ExportRux(); }},
+    {"text import", [](ReaderWindow& reader) { reader.ImportTextFile(); }},
+    {"make window's generate", [](ReaderWindow&) { MakeWindow().Generate(); }},
+};
+
+// Sets an environment variable for as long as it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() { qputenv(name_, old_); }
+
+private:
+    const char* name_;
+    QByteArray old_;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Dialog)
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -60,6 +93,45 @@ private slots:
         QCOMPARE(window.TableOfContents()->Selection(), 0);
         QCOMPARE(window.ReadingPane()->toPlainText(), QStringLiteral("first text"));
         QVERIFY(prompter.messages.empty());
+    }
+
+    // Start-up changes to the program's own folder; no first dialog may
+    // open there.
+    void firstDialogOpensBesideTheBookElseInTheDocuments_data() {
+        QTest::addColumn<bool>("bookOnCommandLine");
+        QTest::addColumn<bool>("documentsFolder");
+        QTest::addColumn<QString>("opensIn");
+        QTest::addColumn<Dialog>("dialog");
+        for (const auto& [name, dialog] : kDialogs) {
+            const QString what = QString::fromUtf8(name);
+            QTest::newRow(qPrintable(what + QStringLiteral(", book on the command line")))
+                << true << true << "books" << dialog;
+            QTest::newRow(qPrintable(what + QStringLiteral(", no book"))) << false << true << "home/Documents"
+                                                                          << dialog;
+            QTest::newRow(qPrintable(what + QStringLiteral(", no book, no documents folder")))
+                << false << false << "home" << dialog;
+        }
+    }
+
+    void firstDialogOpensBesideTheBookElseInTheDocuments() {
+        QFETCH(bool, bookOnCommandLine);
+        QFETCH(bool, documentsFolder);
+        QFETCH(QString, opensIn);
+        QFETCH(Dialog, dialog);
+        TempDir dir;
+        QVERIFY(QDir(dir.path).mkpath(QStringLiteral("books")));
+        QVERIFY(QDir(dir.path).mkpath(QStringLiteral("home")));
+        if (documentsFolder) QVERIFY(QDir(dir.path).mkpath(QStringLiteral("home/Documents")));
+        WriteTestBook(dir.Path("books/start.qob"), NumberedBook(1));
+        const ScopedVariable home("HOME", QFile::encodeName(dir.Path("home")));
+        ScriptedPrompter prompter;
+        ReaderWindow window(bookOnCommandLine ? QStringList{dir.Path("books/start.qob")} : QStringList());
+
+        dialog(window);
+
+        QCOMPARE(prompter.fileRequests.size(), std::size_t{1});
+        QCOMPARE(prompter.fileRequests[0].initialPath, QString());
+        QCOMPARE(prompter.fileRequests[0].startFolder, dir.Path(opensIn));
     }
 
     void unreadableFirstArgumentIsReportedAndShownInThePathBox() {
