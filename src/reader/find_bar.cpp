@@ -27,19 +27,15 @@ constexpr QSize kBarSize(380, 320);
 constexpr int kGapToReaderEdge = 24;
 constexpr int kDropBelowReaderTop = 120;
 
-// The number of positions `bytes` take in the pane's document once shown:
-// the document counts "\r\n" as one break, like a lone "\r".
-int ShownLength(std::string_view bytes) {
-    QString shown = ShowText(bytes);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return static_cast<int>(shown.size());
-}
+// The pane's document counts a line break, "\r\n" or a lone "\r" or "\n",
+// as one position.
+int ShownPosition(std::string_view bytes) { return static_cast<int>(ShownLength(bytes)); }
 
 void SelectInPane(QPlainTextEdit* pane, std::string_view content, const qob::SearchHit& hit) {
-    const int start = ShownLength(content.substr(0, hit.offset));
+    const int start = ShownPosition(content.substr(0, hit.offset));
     QTextCursor cursor(pane->document());
     cursor.setPosition(start);
-    cursor.setPosition(start + ShownLength(content.substr(hit.offset, hit.length)), QTextCursor::KeepAnchor);
+    cursor.setPosition(start + ShownPosition(content.substr(hit.offset, hit.length)), QTextCursor::KeepAnchor);
     pane->setTextCursor(cursor);
     pane->centerCursor();
 }
@@ -60,6 +56,14 @@ qob::Text SnippetOf(std::string_view content, const qob::SearchHit& hit, const q
            (cutAfter ? ellipsis : qob::Text());
 }
 
+// Enough of a title to tell the hit's article, leaving room for the snippet.
+constexpr std::size_t kHitTitleLength = 60;
+
+qob::Text ShortTitle(std::string_view title, const qob::Text& ellipsis) {
+    const std::string_view start = TitleStart(title, kHitTitleLength);
+    return qob::Text(start) + (start.size() < title.size() ? ellipsis : qob::Text());
+}
+
 // "【title】snippet" for a hit in a content, "【title】(标题)" for one in a
 // title, as book bytes for the list box.
 std::vector<qob::Text> HitTexts(const BookDocument& book, const std::vector<qob::SearchHit>& hits) {
@@ -73,7 +77,7 @@ std::vector<qob::Text> HitTexts(const BookDocument& book, const std::vector<qob:
         const auto position = static_cast<long long>(hit.article);
         const qob::Text where =
             hit.field == qob::BookField::Title ? inTitle : SnippetOf(book.Content(position), hit, ellipsis);
-        texts.push_back(open + OnOneLine(qob::Text(book.Title(position))) + close + where);
+        texts.push_back(open + OnOneLine(ShortTitle(book.Title(position), ellipsis)) + close + where);
     }
     return texts;
 }

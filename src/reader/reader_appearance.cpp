@@ -32,9 +32,14 @@ const std::array<ColorScheme, 5> kColorSchemes = {{
 constexpr int kZoomStep = 10;
 const QPoint kMenuOffset(3, 3);
 
-// The selection as plain text, with the editor's paragraph marks as line breaks.
+// The selection as plain text, with the editor's paragraph and line
+// separators as line breaks.
 QString SelectedText(const QPlainTextEdit* pane) {
-    return pane->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    QString text = pane->textCursor().selectedText();
+    for (QChar& unit : text) {
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator) unit = u'\n';
+    }
+    return text;
 }
 
 // Replacing the selection bypasses the pane's read-only flag, which only

@@ -297,7 +297,7 @@ void ReaderAppearanceTest::SelectAll() {
     Reader reader;
     reader.Open({{"t", "ab\r\ncd"}});
     reader.window.SelectAllText();
-    QCOMPARE(reader.pane->textCursor().selectedText(), QStringLiteral("ab") + QChar::ParagraphSeparator + "cd");
+    QCOMPARE(reader.pane->textCursor().selection().toPlainText(), QStringLiteral("ab\ncd"));
     QCOMPARE(reader.window.focusWidget(), reader.pane);
 }
 
