@@ -16,11 +16,6 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr char16_t kLineSeparator = 0x2028;
 constexpr char16_t kParagraphSeparator = 0x2029;
-// A paragraph ends at the first break after this many lines or units; the
-// second bound keeps a run of long lines from making one huge paragraph,
-// which an editor lays out whole.
-constexpr int kLinesPerParagraph = 32;
-constexpr std::size_t kUnitsPerParagraph = 4096;
 
 // GB18030 code ranges. Four-byte codes are b1 b2 b3 b4 with b1, b3 in
 // 0x81..0xFE and b2, b4 in 0x30..0x39; they are counted in one linear
@@ -308,16 +303,34 @@ char16_t NewLineBreak(const Character& character) {
 
 }  // namespace
 
+// Texts are mostly two-byte characters and ASCII letters, which take the
+// short way here; breaks and everything else take the general one.
 Utf16Conversion BookBytesToUtf16(std::string_view bytes, char16_t* out, ShownBreaks breaks) {
+    const Tables& tables = TheTables();
     Utf16Conversion result;
     BreakGrouper grouper;
     char16_t* next = out;
-    ForEachCharacter(bytes, [&](const Character& character) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p < end) {
+        const unsigned char byte = *p;
+        if (byte >= kLeadFirst && byte <= kLeadLast && end - p > 1 && p[1] > kDigitLast) {
+            const std::uint32_t entry = tables.twoByte[(byte - kLeadFirst) * 256 + p[1]];
+            if ((entry & ~0xFFFFu) == kValid) {
+                *next++ = static_cast<char16_t>(entry);
+                p += 2;
+                continue;
+            }
+        } else if (byte < 0x80 && byte != '\r' && byte != '\n') {
+            *next++ = byte;
+            ++p;
+            continue;
+        }
+        const Character character = NextCharacter(tables, p, end);
         result.exact = result.exact && character.exact;
         if (character.kind == Character::Break) {
-            *next = breaks == ShownBreaks::Grouped ? grouper.Next(static_cast<std::size_t>(next - out))
-                                                   : NewLineBreak(character);
-            ++next;
+            const auto written = static_cast<std::size_t>(next - out);
+            *next++ = breaks == ShownBreaks::Grouped ? grouper.Next(written) : NewLineBreak(character);
         } else if (character.code >= kFirstSupplementary) {
             const char32_t offset = character.code - kFirstSupplementary;
             *next++ = static_cast<char16_t>(0xD800 + (offset >> 10));
@@ -325,8 +338,8 @@ Utf16Conversion BookBytesToUtf16(std::string_view bytes, char16_t* out, ShownBre
         } else {
             *next++ = static_cast<char16_t>(character.code);
         }
-        return true;
-    });
+        p += character.size;
+    }
     result.length = static_cast<std::size_t>(next - out);
     return result;
 }

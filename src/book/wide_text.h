@@ -12,14 +12,20 @@ namespace qob {
 // characters as Gb18030ToUtf8 and Utf8ToGb18030 give, at a few nanoseconds
 // a character, with no UTF-8 text in between.
 
+// A grouped paragraph ends at the first break after this many lines or
+// units; the second bound keeps a run of long lines from making one huge
+// paragraph, which an editor lays out whole at every change.
+inline constexpr int kLinesPerParagraph = 128;
+inline constexpr std::size_t kUnitsPerParagraph = 8192;
+
 // How a line break of the book ("\r\n", or a lone "\r" or "\n") shows.
 enum class ShownBreaks {
     // "\r\n" as "\n"; a lone "\r" or "\n" as itself.
     NewLine,
-    // Every break as U+2028 (a line break inside a paragraph), but for one
-    // in every few dozen lines, which is U+2029 (a paragraph break). Text
+    // Every break as U+2028 (a line break inside a paragraph), but for the
+    // one that ends a paragraph, which is U+2029 (a paragraph break). Text
     // editors keep one record per paragraph, so a text of a million lines
-    // costs them tens of thousands of records instead of a million.
+    // costs them thousands of records instead of a million.
     Grouped,
 };
 

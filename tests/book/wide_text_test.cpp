@@ -134,19 +134,22 @@ TEST(WideText, LineBreaksAndWhatStoresBack) {
     EXPECT_EQ(Utf16ToBookBytes(u"a\xD800z"), "a?z");
 }
 
-// Paragraphs of at most 32 lines, or fewer when the lines are long; with
-// the separators as "\n" the text is the one with plain line breaks.
+// Paragraphs of as many lines as allowed, or fewer when the lines are long;
+// with the separators as "\n" the text is the one with plain line breaks.
 TEST(WideText, GroupsLinesIntoParagraphs) {
+    constexpr int kLines = 1000;
     for (const std::size_t lineLength : {std::size_t{5}, std::size_t{1500}}) {
         std::string bytes;
-        for (int line = 0; line < 100; ++line) bytes += std::string(lineLength, 'a' + line % 26) + "\r\n";
+        for (int line = 0; line < kLines; ++line) bytes += std::string(lineLength, 'a' + line % 26) + "\r\n";
         const std::u16string grouped = Shown(bytes, ShownBreaks::Grouped);
         std::u16string asNewLines = grouped;
         std::replace(asNewLines.begin(), asNewLines.end(), u'\u2028', u'\n');
         std::replace(asNewLines.begin(), asNewLines.end(), u'\u2029', u'\n');
         EXPECT_EQ(asNewLines, Shown(bytes));
+        const std::size_t linesPerParagraph =
+            std::min<std::size_t>(kLinesPerParagraph, kUnitsPerParagraph / (lineLength + 1) + 1);
         const auto paragraphs = std::count(grouped.begin(), grouped.end(), u'\u2029');
-        EXPECT_EQ(paragraphs, lineLength == 5 ? 3 : 33) << lineLength;
+        EXPECT_EQ(static_cast<std::size_t>(paragraphs), kLines / linesPerParagraph) << lineLength;
     }
 }
 

@@ -113,16 +113,16 @@ void ReadingPaneTest::ShowsTheArticleAndGivesItsBytesBack() {
 
 void ReadingPaneTest::ChangedTextIsStoredFromWhatIsShown() {
     Reader reader;
-    const qob::Text bytes = ManyLines(100, "\n");
+    const qob::Text bytes = ManyLines(1000, "\n");
     reader.Show({"t", bytes});
     // A text of many lines is held in far fewer paragraphs.
-    QVERIFY(reader.pane->document()->blockCount() <= 100 / 16);
+    QVERIFY(reader.pane->document()->blockCount() <= 1000 / 32);
     QTextCursor cursor(reader.pane->document());
     cursor.movePosition(QTextCursor::End);
     reader.pane->setTextCursor(cursor);
     QApplication::clipboard()->setText(QStringLiteral("尾"));
     reader.window.PasteClipboard();
-    QCOMPARE(reader.window.PaneText(), ManyLines(100) + StoreText(QStringLiteral("尾")));
+    QCOMPARE(reader.window.PaneText(), ManyLines(1000) + StoreText(QStringLiteral("尾")));
 }
 
 void ReadingPaneTest::FindSelectsTheHitAmongManyLines() {
