@@ -365,6 +365,16 @@ std::string_view Utf16Prefix(std::string_view bytes, std::size_t units) {
     return bytes.substr(0, size);
 }
 
+std::size_t CharacterBoundary(std::string_view bytes, std::size_t limit) {
+    std::size_t boundary = 0;
+    ForEachCharacter(bytes, [&](const Character& character) {
+        if (boundary + character.size > limit) return false;
+        boundary += character.size;
+        return true;
+    });
+    return boundary;
+}
+
 std::string Utf16ToBookBytes(std::u16string_view text) {
     const Tables& tables = TheTables();
     std::string out;

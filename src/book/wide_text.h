@@ -50,6 +50,10 @@ std::size_t Utf16Length(std::string_view bytes);
 // and ends between two characters.
 std::string_view Utf16Prefix(std::string_view bytes, std::size_t units);
 
+// The end of the last whole character of `bytes` that ends at or before
+// byte `limit`, so that `bytes` can be converted in pieces cut there.
+std::size_t CharacterBoundary(std::string_view bytes, std::size_t limit);
+
 // UTF-16 text to book bytes: GB18030 with a "\n" that follows no "\r"
 // stored as "\r\n". A lone surrogate becomes "?".
 std::string Utf16ToBookBytes(std::u16string_view text);

@@ -13,6 +13,7 @@
 
 #include "book_document.h"
 #include "book_text.h"
+#include "box_text.h"
 #include "list_box.h"
 #include "reader_view.h"
 #include "text_models.h"
@@ -32,6 +33,7 @@ constexpr int kDropBelowReaderTop = 120;
 int ShownPosition(std::string_view bytes) { return static_cast<int>(ShownLength(bytes)); }
 
 void SelectInPane(QPlainTextEdit* pane, std::string_view content, const qob::SearchHit& hit) {
+    FinishBoxText(pane);
     const int start = ShownPosition(content.substr(0, hit.offset));
     QTextCursor cursor(pane->document());
     cursor.setPosition(start);

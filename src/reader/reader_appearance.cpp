@@ -10,6 +10,7 @@
 
 #include "about_window.h"
 #include "background_color_window.h"
+#include "box_text.h"
 #include "common_dialog.h"
 #include "pane_look.h"
 #include "reader_window.h"
@@ -35,6 +36,7 @@ const QPoint kMenuOffset(3, 3);
 // The selection as plain text, with the editor's paragraph and line
 // separators as line breaks.
 QString SelectedText(const QPlainTextEdit* pane) {
+    FinishBoxText(pane);
     QString text = pane->textCursor().selectedText();
     for (QChar& unit : text) {
         if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator) unit = u'\n';
@@ -45,6 +47,7 @@ QString SelectedText(const QPlainTextEdit* pane) {
 // Replacing the selection bypasses the pane's read-only flag, which only
 // stops typing.
 void ReplaceSelection(QPlainTextEdit* pane, const QString& text) {
+    FinishBoxText(pane);
     QTextCursor cursor = pane->textCursor();
     cursor.insertText(text);
     pane->setTextCursor(cursor);
@@ -67,6 +70,7 @@ void Zoom(QPlainTextEdit* pane, int step) { SetPaneFontSize(pane, PaneFontSize(p
 
 void ReaderWindow::SelectAllText() {
     QPlainTextEdit* pane = ReadingPane();
+    FinishBoxText(pane);
     pane->setFocus();
     pane->selectAll();
     pane->ensureCursorVisible();

@@ -13,7 +13,15 @@ class QPlainTextEdit;
 // "\n" breaks) survive a look in a window. The bytes are kept only for such
 // texts: any other text stores back as itself, so a box showing a book of
 // hundreds of megabytes holds no second copy of it.
+//
+// A text of megabytes goes into its box piece by piece from the event loop,
+// the wait cursor up meanwhile, so that the window never freezes; BoxText,
+// the user's keys and clicks in the box, and FinishBoxText first put in
+// what is still missing.
 void SetBoxText(QPlainTextEdit* box, std::string_view bytes);
 qob::Text BoxText(const QPlainTextEdit* box);
+void FinishBoxText(const QPlainTextEdit* box);
+// Whether pieces of the box's text are still to come.
+bool BoxTextPending(const QPlainTextEdit* box);
 void SetBoxText(QLineEdit* box, std::string_view bytes);
 qob::Text BoxText(const QLineEdit* box);

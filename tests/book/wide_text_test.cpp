@@ -161,6 +161,10 @@ TEST(WideText, PrefixesEndBetweenCharacters) {
     EXPECT_EQ(Utf16Prefix("a" + plane1, 2), "a");
     EXPECT_EQ(Utf16Prefix("\r\nb", 1), "\r\n");
     EXPECT_EQ(Utf16Prefix(chapter, 0), "");
+    EXPECT_EQ(CharacterBoundary(chapter, 3), 2u);
+    EXPECT_EQ(CharacterBoundary("a\r\nb", 2), 1u);
+    EXPECT_EQ(CharacterBoundary("a" + plane1, 4), 1u);
+    EXPECT_EQ(CharacterBoundary(chapter, 100), chapter.size());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "about_window.h"
 #include "book_text.h"
+#include "box_text.h"
 #include "find_bar.h"
 #include "gui_test_support.h"
 #include "list_box.h"
@@ -77,6 +78,7 @@ private slots:
     void KeyboardMovesAndSelectsButDoesNotType();
     void CtrlWheelLeavesTheTextSize();
     void LongTitlesAreCutOnScreenOnly();
+    void LargeTextsGoInPieceByPiece();
 };
 
 void ReadingPaneTest::ShowsTheArticleAndGivesItsBytesBack_data() {
@@ -185,6 +187,30 @@ void ReadingPaneTest::LongTitlesAreCutOnScreenOnly() {
     QCOMPARE(caption, QStringLiteral("[文章标题]") + row);
     QCOMPARE(reader.window.ListedTitle(0), title);
     QCOMPARE(qob::Text(reader.window.OpenBook().Title(0)), title);
+}
+
+// A text of a few megabytes shows its start at once and the rest from the
+// event loop; reading it out or a key in the pane completes it first.
+void ReadingPaneTest::LargeTextsGoInPieceByPiece() {
+    Reader reader;
+    const qob::Text bytes = ManyLines(100000) + "\xFF";
+    for (int way = 0; way < 3; ++way) {
+        reader.Show({"t", bytes});
+        QVERIFY(BoxTextPending(reader.pane));
+        QVERIFY(QApplication::overrideCursor());
+        QVERIFY(reader.pane->toPlainText().size() < AsGivenOut(bytes).size());
+        if (way == 0) QTRY_VERIFY(!BoxTextPending(reader.pane));
+        if (way == 1) QTest::keyClick(reader.pane, Qt::Key_End, Qt::ControlModifier);
+        if (way == 2) QCOMPARE(reader.window.PaneText(), bytes);
+        QVERIFY(!BoxTextPending(reader.pane));
+        QCOMPARE(reader.pane->toPlainText(), AsGivenOut(bytes));
+        QCOMPARE(reader.window.PaneText(), bytes);
+    }
+    QVERIFY(!QApplication::overrideCursor());
+    reader.Show({"t", bytes});
+    reader.Show({"t", "short"});
+    QVERIFY(!BoxTextPending(reader.pane));
+    QCOMPARE(reader.pane->toPlainText(), QStringLiteral("short"));
 }
 
 QTEST_MAIN(ReadingPaneTest)
