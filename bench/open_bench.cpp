@@ -4,9 +4,10 @@
 //
 //   open     a book of 100,000 articles of 1000 bytes: ReadBook alone against
 //            the reader's whole load, and the peak memory
-//   article  showing a 25 MB article in the reading pane: the time the
-//            window is blocked, against the system's converter (iconv)
-//            turning the same bytes into UTF-8, and the memory the pane keeps
+//   article  showing a 25 MB article in the reading pane: how long the
+//            window is held up at a time, the time until the whole text is
+//            in against the system's converter (iconv) turning the same
+//            bytes into UTF-8, and the memory the pane keeps
 //   single   a book of one 256 MiB article: opening it in the reader, the
 //            peak and kept memory, opening the book edit window on it
 //   gigabyte showing a 1 GiB article (only with --gigabyte)
@@ -35,6 +36,7 @@
 #include "book_edit_window.h"
 #include "book_file.h"
 #include "book_text.h"
+#include "box_text.h"
 #include "codec.h"
 #include "list_box.h"
 #include "reader_window.h"
@@ -110,20 +112,57 @@ double ReadSeconds(const QString& path) {
     return BestSeconds([&] { ReadOrFail(path); });
 }
 
-// Showing `text` in the pane, repaint included: the time the window is
-// blocked, against iconv's conversion of the same bytes.
-void ShowArticle(ReaderWindow& window, const qob::Text& text, const char* what) {
-    const double iconv = BestSeconds([&] { qob::Gb18030ToUtf8(text); });
+// How long the window is held up while `show` puts a text into `box`: at
+// once, then at most in any one turn of the event loop while the rest goes
+// in; and the time until the whole text is in.
+struct Showing {
+    double first = 0;
+    double longest = 0;
+    double whole = 0;
+};
+
+Showing TimeShowing(QPlainTextEdit* box, const std::function<void()>& show) {
+    Showing showing;
+    QElapsedTimer timer;
+    timer.start();
+    show();
+    box->repaint();
+    showing.first = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    showing.longest = showing.first;
+    while (BoxTextPending(box)) {
+        QElapsedTimer step;
+        step.start();
+        QCoreApplication::processEvents();
+        showing.longest = std::max(showing.longest, static_cast<double>(step.nsecsElapsed()) / 1e9);
+    }
+    showing.whole = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    return showing;
+}
+
+void PrintShowing(const char* what, const Showing& showing, const char* yardstickName, double yardstick) {
+    std::printf("  %s: window held up %.3f s at first, at most %.3f s at a time; whole text in %.2f s, %.2fx %s (%.3f s)\n",
+                what, showing.first, showing.longest, showing.whole, showing.whole / yardstick, yardstickName, yardstick);
+}
+
+// Showing `text` in the pane; the memory the pane keeps for it.
+void ShowArticle(ReaderWindow& window, const qob::Text& text, const char* what, int runs) {
+    const double iconv = BestSeconds([&] { qob::Gb18030ToUtf8(text); }, [] {}, runs);
     window.SetPaneText({});
     Settle(&window);
     qob::TrimWorkingSet();
     const long before = StatusKilobytes("VmRSS");
-    const double show = BestSeconds([&] { window.SetPaneText(text); Settle(&window); },
-                                    [&] { window.SetPaneText({}); Settle(&window); });
+    Showing best;
+    for (int run = 0; run < runs; ++run) {
+        window.SetPaneText({});
+        const Showing showing = TimeShowing(window.ReadingPane(), [&] { window.SetPaneText(text); });
+        if (run == 0 || showing.whole < best.whole) best = showing;
+    }
+    qob::TrimWorkingSet();
     const long kept = StatusKilobytes("VmRSS") - before;
-    std::printf("%s (%.1f MB): window blocked %.3f s, %.2fx iconv to UTF-8 (%.3f s); pane keeps %.1f MB, %.2fx the text\n",
-                what, static_cast<double>(text.size()) / 1e6, show, show / iconv, iconv, Megabytes(kept),
+    std::printf("%s (%.1f MB), the pane keeps %.1f MB, %.2fx the text (goal <= 2x)\n", what,
+                static_cast<double>(text.size()) / 1e6, Megabytes(kept),
                 Megabytes(kept) * 1e6 / static_cast<double>(text.size()));
+    PrintShowing("showing it", best, "iconv to UTF-8", iconv);
 }
 
 int MeasureOpen(ReaderWindow& window, const QString& path) {
@@ -139,18 +178,12 @@ int MeasureOpen(ReaderWindow& window, const QString& path) {
 }
 
 int MeasureArticle(ReaderWindow& window) {
-    ShowArticle(window, Prose(25'000'000), "a 25 MB article");
+    ShowArticle(window, Prose(25'000'000), "a 25 MB article", kRuns);
     return 0;
 }
 
 int MeasureGigabyte(ReaderWindow& window) {
-    const qob::Text text = Prose(1024 * kMiB);
-    const double iconv = BestSeconds([&] { qob::Gb18030ToUtf8(text); }, [] {}, 1);
-    const long before = StatusKilobytes("VmRSS");
-    const double show = BestSeconds([&] { window.SetPaneText(text); Settle(&window); }, [] {}, 1);
-    const long kept = StatusKilobytes("VmRSS") - before;
-    std::printf("a 1 GiB article: window blocked %.2f s, %.2fx iconv to UTF-8 (%.2f s); pane keeps %.2fx the text\n",
-                show, show / iconv, iconv, Megabytes(kept) * 1e6 / static_cast<double>(text.size()));
+    ShowArticle(window, Prose(1024 * kMiB), "a 1 GiB article", 1);
     return 0;
 }
 
@@ -159,15 +192,12 @@ int MeasureSingle(ReaderWindow& window, const QString& path) {
     const double read = ReadSeconds(path);
     qob::TrimWorkingSet();
     const long before = StatusKilobytes("VmRSS");
-    QElapsedTimer timer;
-    timer.start();
-    window.LoadBookIntoReader(path);
-    Settle(&window);
-    const double load = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const Showing load = TimeShowing(window.ReadingPane(), [&] { window.LoadBookIntoReader(path); });
     const long peak = StatusKilobytes("VmHWM");
+    qob::TrimWorkingSet();
     const long kept = StatusKilobytes("VmRSS") - before;
-    std::printf("one article of 256 MiB: ReadBook %.2f s; LoadBookIntoReader %.2f s, %.2fx ReadBook\n", read, load,
-                load / read);
+    std::printf("one article of 256 MiB (ReadBook %.2f s)\n", read);
+    PrintShowing("LoadBookIntoReader", load, "ReadBook", read);
     std::printf("  memory: peak %.0f MB, %.2fx the file; kept with the book shown %.0f MB, %.2fx the file (goal <= 2x)\n",
                 Megabytes(peak), Megabytes(peak) * 1e6 / fileBytes, Megabytes(kept), Megabytes(kept) * 1e6 / fileBytes);
     const double edit = BestSeconds([&] {
@@ -175,7 +205,7 @@ int MeasureSingle(ReaderWindow& window, const QString& path) {
         editor.show();
         Settle(&editor);
     });
-    std::printf("  book edit window opened and painted in %.2f s, %.2fx ReadBook (goal < 1 s)\n", edit, edit / read);
+    std::printf("  book edit window opened and painted in %.3f s, %.2fx ReadBook (goal < 1 s)\n", edit, edit / read);
     return 0;
 }
 

@@ -94,7 +94,7 @@ public:
     }
 
     void FeedAll() {
-        while (fed_ < bytes_.size()) FeedPiece();
+        while (timer_.isActive()) FeedPiece();
     }
 
 protected:
@@ -115,13 +115,14 @@ private:
         box_->document()->setUndoRedoEnabled(undo_);
         box_->document()->setModified(false);
         Remember(box_, bytes_, exact_);
+        qob::Text().swap(bytes_);
         // Still inside FeedPiece, maybe inside an event filter.
         setObjectName(QString());
         deleteLater();
     }
 
     QPlainTextEdit* box_;
-    const qob::Text bytes_;
+    qob::Text bytes_;
     std::size_t fed_ = 0;
     bool exact_ = true;
     bool undo_;
