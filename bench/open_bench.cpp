@@ -10,7 +10,7 @@
 //            bytes into UTF-8, and the memory the pane keeps
 //   single   a book of one 256 MiB article: opening it in the reader, the
 //            peak and kept memory, opening the book edit window on it
-//   gigabyte showing a 1 GiB article (only with --gigabyte)
+//   gigabyte a book of one 1 GiB article (only with --gigabyte)
 //   titles   twenty titles of 1 MB each: opening the book, selecting another
 //
 //   qob-bench-open [--gigabyte]
@@ -117,7 +117,7 @@ double ReadSeconds(const QString& path) {
 // in; and the time until the whole text is in.
 struct Showing {
     double first = 0;
-    double longest = 0;
+    double longest = 0;  // after the first
     double whole = 0;
 };
 
@@ -128,7 +128,6 @@ Showing TimeShowing(QPlainTextEdit* box, const std::function<void()>& show) {
     show();
     box->repaint();
     showing.first = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    showing.longest = showing.first;
     while (BoxTextPending(box)) {
         QElapsedTimer step;
         step.start();
@@ -140,7 +139,7 @@ Showing TimeShowing(QPlainTextEdit* box, const std::function<void()>& show) {
 }
 
 void PrintShowing(const char* what, const Showing& showing, const char* yardstickName, double yardstick) {
-    std::printf("  %s: window held up %.3f s at first, at most %.3f s at a time; whole text in %.2f s, %.2fx %s (%.3f s)\n",
+    std::printf("  %s: window held up %.3f s at first, then at most %.3f s at a time; whole text in %.2f s, %.2fx %s (%.3f s)\n",
                 what, showing.first, showing.longest, showing.whole, showing.whole / yardstick, yardstickName, yardstick);
 }
 
@@ -182,8 +181,17 @@ int MeasureArticle(ReaderWindow& window) {
     return 0;
 }
 
-int MeasureGigabyte(ReaderWindow& window) {
-    ShowArticle(window, Prose(1024 * kMiB), "a 1 GiB article", 1);
+int MeasureGigabyte(ReaderWindow& window, const QString& path) {
+    const double read = BestSeconds([&] { ReadOrFail(path); }, [] {}, 1);
+    qob::TrimWorkingSet();
+    const long before = StatusKilobytes("VmRSS");
+    const Showing load = TimeShowing(window.ReadingPane(), [&] { window.LoadBookIntoReader(path); });
+    qob::TrimWorkingSet();
+    const long kept = StatusKilobytes("VmRSS") - before;
+    const auto fileBytes = static_cast<double>(QFileInfo(path).size());
+    std::printf("one article of 1 GiB (ReadBook %.2f s), kept with the book shown %.2fx the file\n", read,
+                Megabytes(kept) * 1e6 / fileBytes);
+    PrintShowing("LoadBookIntoReader", load, "ReadBook", read);
     return 0;
 }
 
@@ -229,7 +237,7 @@ int Measure(const QString& what, const QString& path) {
     QCoreApplication::processEvents();
     if (what == QStringLiteral("open")) return MeasureOpen(window, path);
     if (what == QStringLiteral("article")) return MeasureArticle(window);
-    if (what == QStringLiteral("gigabyte")) return MeasureGigabyte(window);
+    if (what == QStringLiteral("gigabyte")) return MeasureGigabyte(window, path);
     if (what == QStringLiteral("single")) return MeasureSingle(window, path);
     return MeasureTitles(window, path);
 }
@@ -246,6 +254,12 @@ qob::ArticleList ManyArticles() {
 qob::ArticleList OneHugeArticle() {
     qob::ArticleList book;
     book.Append({StoreText(QStringLiteral("全书")), Prose(256 * kMiB)});
+    return book;
+}
+
+qob::ArticleList OneGigabyteArticle() {
+    qob::ArticleList book;
+    book.Append({StoreText(QStringLiteral("全书")), Prose(1024 * kMiB)});
     return book;
 }
 
@@ -296,6 +310,9 @@ int main(int argc, char** argv) {
         if (c.make) WriteBook(book, c.make());
         ok = RunMeasure(QString::fromUtf8(c.what), book, work.path()) && ok;
     }
-    if (args.contains(QStringLiteral("--gigabyte"))) ok = RunMeasure(QStringLiteral("gigabyte"), book, work.path()) && ok;
+    if (args.contains(QStringLiteral("--gigabyte"))) {
+        WriteBook(book, OneGigabyteArticle());
+        ok = RunMeasure(QStringLiteral("gigabyte"), book, work.path()) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -28,6 +28,9 @@ public:
     qob::Article ArticleAt(long long position) const;
     // The whole book, for writing, exporting and searching it.
     const qob::ArticleList& Articles() const { return articles_; }
+    // What keeps a text of the book as read from its file readable, even
+    // after the book has changed; nullptr for texts changed since.
+    std::shared_ptr<const void> Keeper(std::string_view text) const { return articles_.Keeper(text); }
 
     void Append(qob::Article article);
     bool Insert(long long position, qob::Article article);

@@ -325,7 +325,7 @@ CommonDialog& ReaderWindow::Dialog() const { return *form_->dialog; }
 QMenu* ReaderWindow::ReadingMenu() const { return form_->readingMenu; }
 
 qob::Text ReaderWindow::PaneText() const { return BoxText(form_->pane); }
-void ReaderWindow::SetPaneText(std::string_view text) { SetBoxText(form_->pane, text); }
+void ReaderWindow::SetPaneText(std::string_view text) { SetBoxText(form_->pane, text, openBook_.Keeper(text)); }
 
 int ReaderWindow::Selection() const { return form_->contents->Selection(); }
 void ReaderWindow::SetSelection(long long position) { form_->contents->SetSelection(position); }

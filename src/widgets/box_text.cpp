@@ -60,8 +60,13 @@ std::size_t PieceLength(std::string_view rest) {
 // text (reading it out, the user's keys and clicks) finishes it first.
 class TextFeed : public QObject {
 public:
-    TextFeed(QPlainTextEdit* box, std::string_view bytes)
-        : QObject(box), box_(box), bytes_(bytes), undo_(box->document()->isUndoRedoEnabled()) {
+    TextFeed(QPlainTextEdit* box, std::string_view bytes, std::shared_ptr<const void> keeper)
+        : QObject(box),
+          box_(box),
+          keeper_(std::move(keeper)),
+          copy_(keeper_ ? qob::Text() : qob::Text(bytes)),
+          bytes_(keeper_ ? bytes : std::string_view(copy_)),
+          undo_(box->document()->isUndoRedoEnabled()) {
         setObjectName(QStringLiteral("qobTextFeed"));
         box_->document()->setUndoRedoEnabled(false);
         box_->installEventFilter(this);
@@ -78,7 +83,7 @@ public:
 
     // The first piece replaces the box's text; the rest follow it.
     void FeedPiece() {
-        const std::string_view rest = std::string_view(bytes_).substr(fed_);
+        const std::string_view rest = bytes_.substr(fed_);
         const std::size_t length = PieceLength(rest);
         DocumentText piece = ShowDocumentText(rest.substr(0, length));
         exact_ = exact_ && piece.exact;
@@ -115,14 +120,18 @@ private:
         box_->document()->setUndoRedoEnabled(undo_);
         box_->document()->setModified(false);
         Remember(box_, bytes_, exact_);
-        qob::Text().swap(bytes_);
+        bytes_ = {};
+        keeper_.reset();
+        qob::Text().swap(copy_);
         // Still inside FeedPiece, maybe inside an event filter.
         setObjectName(QString());
         deleteLater();
     }
 
     QPlainTextEdit* box_;
-    qob::Text bytes_;
+    std::shared_ptr<const void> keeper_;
+    qob::Text copy_;  // the text, when nothing else keeps it
+    std::string_view bytes_;
     std::size_t fed_ = 0;
     bool exact_ = true;
     bool undo_;
@@ -136,11 +145,11 @@ TextFeed* PendingFeed(const QPlainTextEdit* box) {
 
 }  // namespace
 
-void SetBoxText(QPlainTextEdit* box, std::string_view bytes) {
+void SetBoxText(QPlainTextEdit* box, std::string_view bytes, std::shared_ptr<const void> keeper) {
     if (TextFeed* feed = PendingFeed(box)) feed->Cancel();
     ForgetBytesOnChange(box, box->document(), &QTextDocument::contentsChanged);
     if (bytes.size() > kPieceBytes) {
-        (new TextFeed(box, bytes))->FeedPiece();
+        (new TextFeed(box, bytes, std::move(keeper)))->FeedPiece();
         return;
     }
     DocumentText shown = ShowDocumentText(bytes);

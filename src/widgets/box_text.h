@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "article.h"
@@ -18,7 +19,10 @@ class QPlainTextEdit;
 // the wait cursor up meanwhile, so that the window never freezes; BoxText,
 // the user's keys and clicks in the box, and FinishBoxText first put in
 // what is still missing.
-void SetBoxText(QPlainTextEdit* box, std::string_view bytes);
+//
+// `keeper`, when given, keeps `bytes` readable (the book they were read
+// into); without one, a text that goes in piece by piece is copied first.
+void SetBoxText(QPlainTextEdit* box, std::string_view bytes, std::shared_ptr<const void> keeper = nullptr);
 qob::Text BoxText(const QPlainTextEdit* box);
 void FinishBoxText(const QPlainTextEdit* box);
 // Whether pieces of the box's text are still to come.

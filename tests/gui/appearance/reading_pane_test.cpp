@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "about_window.h"
+#include "book_file.h"
 #include "book_text.h"
 #include "box_text.h"
 #include "find_bar.h"
@@ -79,6 +80,7 @@ private slots:
     void CtrlWheelLeavesTheTextSize();
     void LongTitlesAreCutOnScreenOnly();
     void LargeTextsGoInPieceByPiece();
+    void ALargeArticleGoesInAfterItsBookIsGone();
 };
 
 void ReadingPaneTest::ShowsTheArticleAndGivesItsBytesBack_data() {
@@ -211,6 +213,23 @@ void ReadingPaneTest::LargeTextsGoInPieceByPiece() {
     reader.Show({"t", "short"});
     QVERIFY(!BoxTextPending(reader.pane));
     QCOMPARE(reader.pane->toPlainText(), QStringLiteral("short"));
+}
+
+// The pane goes on reading the article from the book's own memory, which
+// it keeps, without a copy.
+void ReadingPaneTest::ALargeArticleGoesInAfterItsBookIsGone() {
+    Reader reader;
+    TempDir dir;
+    const qob::Text bytes = ManyLines(100000);
+    qob::ArticleList book;
+    book.Append({"t", bytes});
+    const QString path = dir.Path(QStringLiteral("large.qob"));
+    QCOMPARE(qob::WriteBook(PathForLibrary(path), book), qob::WriteOutcome::Ok);
+    reader.window.LoadBookIntoReader(path);
+    QVERIFY(BoxTextPending(reader.pane));
+    reader.window.EmptyOpenBook();
+    QTRY_VERIFY(!BoxTextPending(reader.pane));
+    QCOMPARE(reader.window.PaneText(), bytes);
 }
 
 QTEST_MAIN(ReadingPaneTest)
