@@ -86,6 +86,13 @@ public:
 
     friend bool operator==(const ArticleList& a, const ArticleList& b);
 
+    // What keeps `text` readable when it is a text of this list as read from
+    // its file, even once the list has changed or gone; nullptr for any
+    // other text.
+    std::shared_ptr<const void> Keeper(std::string_view text) const {
+        return arena_ && !text.empty() && arena_->Holds(text.data()) ? arena_ : nullptr;
+    }
+
     // For the book reader: the articles appended with AppendStored live in
     // `arena`, a record each. A list has one arena at most.
     void UseArena(std::shared_ptr<const BookArena> arena);

@@ -35,6 +35,9 @@ public:
     bool Modified() const { return modified_; }
     // The book now stands written as it is.
     void MarkSaved() { modified_ = false; }
+    // What keeps a text of the book as read from its file readable, even
+    // after the book has changed; nullptr for texts changed since.
+    std::shared_ptr<const void> Keeper(std::string_view text) const { return articles_.Keeper(text); }
 
     void Append(qob::Article article);
     bool Insert(long long position, qob::Article article);

@@ -11,7 +11,7 @@ int BookTextListModel::rowCount(const QModelIndex& parent) const { return parent
 QVariant BookTextListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Size()) return {};
     const std::string_view text = TextAt(index.row());
-    if (role == Qt::DisplayRole) return ShowText(text);
+    if (role == Qt::DisplayRole) return ShowTitle(text);
     if (role == BookTextRole) return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     return {};
 }

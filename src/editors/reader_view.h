@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string_view>
+
 #include "article.h"
 
 class QPlainTextEdit;
@@ -22,8 +24,8 @@ public:
 
     virtual QPlainTextEdit* ReadingPane() const = 0;
     virtual qob::Text PaneText() const = 0;
-    virtual void SetPaneText(const qob::Text& text) = 0;
-    virtual void SetArticleCaption(const qob::Text& title) = 0;
+    virtual void SetPaneText(std::string_view text) = 0;
+    virtual void SetArticleCaption(std::string_view title) = 0;
 
     // Asks for a name and saves the open book there.
     virtual void SaveBook() = 0;

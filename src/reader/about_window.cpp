@@ -3,6 +3,7 @@
 
 #include <QFont>
 
+#include "reading_box.h"
 #include "ui_about_window.h"
 
 namespace {
@@ -28,5 +29,6 @@ AboutWindow::AboutWindow()
     SetColor(form.标签6, QPalette::WindowText, QColor(0, 128, 0));
     SetColor(form.编辑框1, QPalette::Base, Qt::white);
     SetColor(form.编辑框1, QPalette::Text, Qt::black);
+    KeepTextSizeUnderCtrlWheel(form.编辑框1);
     connect(form.超级按钮1, &QPushButton::clicked, this, &QDialog::accept);
 }

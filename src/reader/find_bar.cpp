@@ -18,6 +18,7 @@
 
 #include "book_document.h"
 #include "book_text.h"
+#include "box_text.h"
 #include "list_box.h"
 #include "messages.h"
 #include "reader_view.h"
@@ -30,19 +31,16 @@ constexpr int kGapToReaderEdge = 24;
 constexpr int kDropBelowReaderTop = 120;
 constexpr int kGap = 8;
 
-// The number of positions `bytes` take in the pane's document once shown:
-// the document counts "\r\n" as one break, like a lone "\r".
-int ShownLength(std::string_view bytes) {
-    QString shown = ShowText(bytes);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return static_cast<int>(shown.size());
-}
+// The pane's document counts a line break, "\r\n" or a lone "\r" or "\n",
+// as one position.
+int ShownPosition(std::string_view bytes) { return static_cast<int>(ShownLength(bytes)); }
 
 void SelectInPane(QPlainTextEdit* pane, std::string_view content, const qob::SearchHit& hit) {
-    const int start = ShownLength(content.substr(0, hit.offset));
+    FinishBoxText(pane);
+    const int start = ShownPosition(content.substr(0, hit.offset));
     QTextCursor cursor(pane->document());
     cursor.setPosition(start);
-    cursor.setPosition(start + ShownLength(content.substr(hit.offset, hit.length)), QTextCursor::KeepAnchor);
+    cursor.setPosition(start + ShownPosition(content.substr(hit.offset, hit.length)), QTextCursor::KeepAnchor);
     pane->setTextCursor(cursor);
     pane->centerCursor();
 }
@@ -81,6 +79,14 @@ qob::Text SnippetOf(std::string_view content, const qob::SearchHit& hit, const q
 
 int ShownSize(const qob::Text& bytes) { return static_cast<int>(ShowText(bytes).size()); }
 
+// Enough of a title to tell the hit's article, leaving room for the snippet.
+constexpr std::size_t kHitTitleLength = 60;
+
+qob::Text ShortTitle(std::string_view title, const qob::Text& ellipsis) {
+    const std::string_view start = TitleStart(title, kHitTitleLength);
+    return qob::Text(start) + (start.size() < title.size() ? ellipsis : qob::Text());
+}
+
 // "【title】snippet" for a hit in a content, "【title】(标题)" for one in a
 // title, as book bytes for the list box, with where the title and the
 // match lie in the entry as shown.
@@ -96,7 +102,7 @@ std::vector<qob::Text> HitTexts(const BookDocument& book, const std::vector<qob:
     shown.reserve(hits.size());
     for (const qob::SearchHit& hit : hits) {
         const auto position = static_cast<long long>(hit.article);
-        const qob::Text heading = open + OnOneLine(qob::Text(book.Title(position))) + close;
+        const qob::Text heading = open + OnOneLine(ShortTitle(book.Title(position), ellipsis)) + close;
         FindBar::ShownHit layout{ShownSize(heading), -1, -1};
         if (hit.field == qob::BookField::Title) {
             texts.push_back(heading + inTitle);

@@ -10,6 +10,7 @@
 
 #include "about_window.h"
 #include "background_color_window.h"
+#include "box_text.h"
 #include "common_dialog.h"
 #include "pane_look.h"
 #include "reader_window.h"
@@ -32,14 +33,21 @@ const std::array<ColorScheme, 5> kColorSchemes = {{
 constexpr int kZoomStep = 10;
 const QPoint kMenuOffset(3, 3);
 
-// The selection as plain text, with the editor's paragraph marks as line breaks.
+// The selection as plain text, with the editor's paragraph and line
+// separators as line breaks.
 QString SelectedText(const QPlainTextEdit* pane) {
-    return pane->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    FinishBoxText(pane);
+    QString text = pane->textCursor().selectedText();
+    for (QChar& unit : text) {
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator) unit = u'\n';
+    }
+    return text;
 }
 
 // Replacing the selection bypasses the pane's read-only flag, which only
 // stops typing.
 void ReplaceSelection(QPlainTextEdit* pane, const QString& text) {
+    FinishBoxText(pane);
     QTextCursor cursor = pane->textCursor();
     cursor.insertText(text);
     pane->setTextCursor(cursor);
@@ -62,6 +70,7 @@ void Zoom(QPlainTextEdit* pane, int step) { SetPaneFontSize(pane, PaneFontSize(p
 
 void ReaderWindow::SelectAllText() {
     QPlainTextEdit* pane = ReadingPane();
+    FinishBoxText(pane);
     pane->setFocus();
     pane->selectAll();
     pane->ensureCursorVisible();

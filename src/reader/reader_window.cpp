@@ -26,11 +26,13 @@
 #include "book_file.h"
 #include "book_text.h"
 #include "box_text.h"
+#include "busy_cursor.h"
 #include "common_dialog.h"
 #include "find_bar.h"
 #include "list_box.h"
 #include "messages.h"
 #include "prompter.h"
+#include "reading_box.h"
 #include "reader_icons.h"
 #include "text_models.h"
 #include "trim.h"
@@ -163,6 +165,13 @@ void SetFontSize(QWidget* control, int points) {
     control->setFont(font);
 }
 
+// A large book takes seconds to read; the messages that may follow show
+// with the usual cursor.
+qob::LoadedBook ReadBookShowingBusy(const QString& path) {
+    const BusyCursor busy;
+    return qob::ReadBook(PathForLibrary(path));
+}
+
 QString GreetingText(const QDate& today) {
     return QStringLiteral("欢迎使用,") +
            QStringLiteral("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day());
@@ -234,6 +243,7 @@ void ReaderWindow::BuildForm() {
     connect(form_->contents, &ListBox::UserSelected, this, &ReaderWindow::ShowSelectedArticle);
     connect(form_->contents, &ListBox::DoubleClickedAnywhere, this, &ReaderWindow::EditSelectedArticle);
     // The right button opens the reading menu instead of the editor's own.
+    MakeReadingBox(form_->pane);
     form_->pane->viewport()->installEventFilter(this);
     ConnectMenus(this, form);
     CompleteToolBar(this, form);
@@ -247,15 +257,15 @@ CommonDialog& ReaderWindow::Dialog() const { return *form_->dialog; }
 QMenu* ReaderWindow::ReadingMenu() const { return form_->readingMenu; }
 
 qob::Text ReaderWindow::PaneText() const { return BoxText(form_->pane); }
-void ReaderWindow::SetPaneText(const qob::Text& text) { SetBoxText(form_->pane, text); }
+void ReaderWindow::SetPaneText(std::string_view text) { SetBoxText(form_->pane, text, openBook_.Keeper(text)); }
 
 int ReaderWindow::Selection() const { return form_->contents->Selection(); }
 void ReaderWindow::SetSelection(long long position) { form_->contents->Select(position); }
 int ReaderWindow::ListedCount() const { return form_->contents->Count(); }
 qob::Text ReaderWindow::ListedTitle(long long position) const { return form_->contents->Text(position); }
 
-void ReaderWindow::SetArticleCaption(const qob::Text& title) {
-    form_->articleGroup->setTitle(CaptionText(QStringLiteral("[文章标题]") + ShowText(title)));
+void ReaderWindow::SetArticleCaption(std::string_view title) {
+    form_->articleGroup->setTitle(CaptionText(QStringLiteral("[文章标题]") + ShowTitle(title)));
 }
 
 void ReaderWindow::OpenBookFromDialog() {
@@ -285,7 +295,7 @@ void ReaderWindow::EmptyOpenBook() {
 void ReaderWindow::LoadBookIntoReader(const QString& path) {
     EmptyOpenBook();
     form_->pathBox->setText(path);
-    qob::LoadedBook loaded = qob::ReadBook(PathForLibrary(path));
+    qob::LoadedBook loaded = ReadBookShowingBusy(path);
     switch (loaded.outcome) {
         case qob::ReadOutcome::CannotOpen:
             Prompts().Message(messages::kCannotOpenBook, MessageIcon::Stop);
@@ -304,6 +314,7 @@ void ReaderWindow::LoadBookIntoReader(const QString& path) {
 }
 
 void ReaderWindow::ShowLoadedBook(qob::ArticleList articles) {
+    const BusyCursor busy;
     openBook_.Reset(std::move(articles));
     form_->contents->Select(0);
     ShowSelectedArticle();
@@ -313,9 +324,9 @@ void ReaderWindow::ShowLoadedBook(qob::ArticleList articles) {
 void ReaderWindow::ShowSelectedArticle() {
     const int selection = form_->contents->Selection();
     if (!openBook_.Contains(selection)) return;
-    SetPaneText(qob::Text(openBook_.Content(selection)));
+    SetPaneText(openBook_.Content(selection));
     SetFontSize(form_->articleGroup, 10);
-    SetArticleCaption(qob::Text(openBook_.Title(selection)));
+    SetArticleCaption(openBook_.Title(selection));
 }
 
 void ReaderWindow::PreviousArticle() {

@@ -38,9 +38,9 @@ public:
     // The reading pane's text as book bytes (unchanged bytes while the pane
     // shows what was set), and setting it.
     qob::Text PaneText() const override;
-    void SetPaneText(const qob::Text& text) override;
+    void SetPaneText(std::string_view text) override;
     // The caption above the pane: "[文章标题]" followed by the title.
-    void SetArticleCaption(const qob::Text& title) override;
+    void SetArticleCaption(std::string_view title) override;
 
     int Selection() const override;
     void SetSelection(long long position) override;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include "book_text.h"
@@ -317,7 +318,7 @@ void ReaderAppearanceTest::SelectAll() {
     Reader reader;
     reader.Open({{"t", "ab\r\ncd"}});
     reader.window.SelectAllText();
-    QCOMPARE(reader.pane->textCursor().selectedText(), QStringLiteral("ab") + QChar::ParagraphSeparator + "cd");
+    QCOMPARE(reader.pane->textCursor().selection().toPlainText(), QStringLiteral("ab\ncd"));
     QCOMPARE(reader.window.focusWidget(), reader.pane);
 }
 
