@@ -73,37 +73,45 @@ TEST_F(HostileFolderTest, UnpackDoesNotWriteThroughALinkedFolder) {
 }
 
 // While unpack writes, a watcher plants a link to the victim under every
-// name it will use, as soon as the folder appears.
+// name it will use, as soon as the folder appears. On a busy machine unpack
+// may finish before the watcher plants anything, so the race is run again
+// until it did.
 TEST_F(HostileFolderTest, UnpackNeverWritesThroughLinksPlantedMeanwhile) {
     constexpr int kArticles = 300;
+    constexpr int kAttempts = 20;
     std::vector<Article> articles;
     for (int n = 0; n < kArticles; ++n) articles.push_back({"title", std::string(4000, 'x')});
     WriteTestBook(book, MakeList(articles));
 
-    const int watch = ::inotify_init1(IN_NONBLOCK);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, temp.Path().c_str(), IN_CREATE), 0);
-    std::atomic<int> planted = 0;
-    std::thread planter([&] {
-        pollfd wait{watch, POLLIN, 0};
-        while (::poll(&wait, 1, 10000) > 0 && !fs::exists(dir)) {
-            char events[4096];
-            if (::read(watch, events, sizeof events) < 0) return;
+    int planted = 0;
+    for (int attempt = 0; attempt < kAttempts && planted == 0; ++attempt) {
+        fs::remove_all(dir);
+        const int watch = ::inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, temp.Path().c_str(), IN_CREATE), 0);
+        std::atomic<int> plantedNow = 0;
+        std::thread planter([&] {
+            pollfd wait{watch, POLLIN, 0};
+            while (::poll(&wait, 1, 10000) > 0 && !fs::exists(dir)) {
+                char events[4096];
+                if (::read(watch, events, sizeof events) < 0) return;
+            }
+            for (int n = kArticles; n >= 1; --n) {
+                char name[16];
+                std::snprintf(name, sizeof name, "%04d.txt", n);
+                plantedNow += ::symlink(victim.c_str(), (dir / name).c_str()) == 0;
+            }
+        });
+        const QobRun run = RunQob({"unpack", book, dir.string()});
+        planter.join();
+        ::close(watch);
+        planted = plantedNow.load();
+        EXPECT_EQ(ReadBytes(victim), kVictimBytes);
+        if (run.status != 0) {
+            EXPECT_NE(run.err.find(": File exists"), std::string::npos) << run.err;
         }
-        for (int n = kArticles; n >= 1; --n) {
-            char name[16];
-            std::snprintf(name, sizeof name, "%04d.txt", n);
-            planted += ::symlink(victim.c_str(), (dir / name).c_str()) == 0;
-        }
-    });
-    const QobRun run = RunQob({"unpack", book, dir.string()});
-    planter.join();
-    ::close(watch);
-    ASSERT_GT(planted.load(), 0) << "the race was never run";
-    EXPECT_EQ(ReadBytes(victim), kVictimBytes);
-    if (run.status != 0) {
-        EXPECT_NE(run.err.find(": File exists"), std::string::npos) << run.err;
     }
+    EXPECT_GT(planted, 0) << "the race was never run";
 }
 
 TEST_F(HostileFolderTest, PackRefusesLinksAndSkipsWhatIsNotAFile) {
