@@ -229,7 +229,8 @@ Prompter& Prompts() { return *current; }
 void ShowNotices(const QString& heading, const std::vector<std::string>& notices) {
     if (notices.empty()) return;
     QStringList lines{heading.arg(notices.size())};
-    for (std::size_t n = 0; n < notices.size() && n < kMostNoticesListed; ++n) lines << QString::fromStdString(notices[n]);
+    for (std::size_t n = 0; n < std::min(notices.size(), kMostNoticesListed); ++n)
+        lines << QString::fromStdString(notices[n]);
     if (notices.size() > kMostNoticesListed) lines << messages::kMoreNotices;
     Prompts().Message(lines.join(u'\n'), MessageIcon::Information);
 }

@@ -3,6 +3,7 @@
 // entries of the file menu, and EPUB files imported through "导入文本".
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -232,7 +233,14 @@ private slots:
         qob::ArticleList book = ChineseBook({{"好", "好"}});
         for (int n = 0; n < badArticles; ++n) book.Append({G("坏"), "a\x81\x20z"});
         LoadedBook(QStringLiteral("book.qob"), book);
+        // The wait cursor is gone before any box shows.
+        bool busyDuringMessage = false;
+        prompter_->onMessage = [&busyDuringMessage](const QString&) {
+            busyDuringMessage = busyDuringMessage || QGuiApplication::overrideCursor();
+        };
         ExportThroughTheMenu(QStringLiteral("存为EPUB"), QStringLiteral("book.epub"));
+        QVERIFY(!busyDuringMessage);
+        QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(prompter_->messages.size(), 2u);
         QCOMPARE(prompter_->messages[0].text, kEpubDone);
         const QStringList shown = prompter_->messages[1].text.split(u'\n');
@@ -251,14 +259,18 @@ private slots:
         const QString path = dir_->Path(QStringLiteral("odd.epub"));
         WriteRawFile(path, QByteArray::fromStdString(epub));
         bool windowOpenDuringMessage = true;
-        prompter_->onMessage = [&windowOpenDuringMessage](const QString&) {
+        bool busyDuringMessage = true;
+        prompter_->onMessage = [&windowOpenDuringMessage, &busyDuringMessage](const QString&) {
             windowOpenDuringMessage = MakeWindow::Instance() != nullptr;
+            busyDuringMessage = QGuiApplication::overrideCursor() != nullptr;
         };
         const MadeWindow seen = ImportThroughTheMenu(path);
         QCOMPARE(Contents(seen.composed), QStringList({"x?y"}));
         QCOMPARE(prompter_->messages.size(), 1u);
         QVERIFY(prompter_->messages[0].text.startsWith(QStringLiteral("导入时有1条提示:\narticle 1 (甲)")));
         QVERIFY(!windowOpenDuringMessage);
+        QVERIFY(!busyDuringMessage);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // Refused files say why and open nothing.
