@@ -22,6 +22,9 @@
 
 namespace {
 
+// A longer list of findings would make a box taller than the screen.
+constexpr std::size_t kMostNoticesListed = 5;
+
 // The face the reading pane gets while no face has been chosen.
 const QString kSongFace = QStringLiteral("宋体");
 
@@ -204,9 +207,6 @@ public:
 };
 
 DialogPrompter realDialogs;
-
-// More findings than this would make a box taller than the screen.
-constexpr std::size_t kMostNoticesListed = 5;
 Prompter* current = &realDialogs;
 
 }  // namespace
