@@ -66,6 +66,8 @@ void ConnectMenus(ReaderWindow* window, const Ui::ReaderWindow& form) {
         {form.另存菜单项, &ReaderWindow::SaveBookAs},
         {form.存为RUX菜单项, &ReaderWindow::ExportRux},
         {form.存为自定义菜单项, &ReaderWindow::ExportCustomText},
+        {form.存为EPUB菜单项, &ReaderWindow::ExportEpub},
+        {form.存为TXT菜单项, &ReaderWindow::ExportPlainText},
         {form.导入文本菜单项, &ReaderWindow::ImportTextFile},
         {form.关闭菜单项, &ReaderWindow::CloseBook},
         {form.退出菜单项, &ReaderWindow::ExitProgram},
@@ -254,6 +256,7 @@ void ReaderWindow::BuildForm() {
 ListBox* ReaderWindow::TableOfContents() const { return form_->contents; }
 QPlainTextEdit* ReaderWindow::ReadingPane() const { return form_->pane; }
 CommonDialog& ReaderWindow::Dialog() const { return *form_->dialog; }
+QString ReaderWindow::OpenBookPath() const { return form_->pathBox->text(); }
 QMenu* ReaderWindow::ReadingMenu() const { return form_->readingMenu; }
 
 qob::Text ReaderWindow::PaneText() const { return BoxText(form_->pane); }

@@ -26,6 +26,9 @@ public:
     ~ReaderWindow() override;
 
     BookDocument& OpenBook() { return openBook_; }
+    // The file the open book was loaded from, as the path box shows it;
+    // empty when none was.
+    QString OpenBookPath() const;
     const QStringList& CommandLineArgs() const { return commandLineArgs_; }
 
     ListBox* TableOfContents() const;      // 目录列表框
@@ -66,6 +69,9 @@ public slots:
     void SaveBookAs();
     void ExportRux();
     void ExportCustomText();
+    // For other readers: an EPUB 3 e-book, and UTF-8 text.
+    void ExportEpub();
+    void ExportPlainText();
     void OpenMakeWindowModal();
     void OpenMakeWindowModeless();
     void OpenBookEditWindow();
@@ -76,7 +82,7 @@ public slots:
     void FindInBook();
     void FindNext();
     void FindPrevious();
-    // Splits a plain-text file into articles for the make window.
+    // Splits a plain-text file or an EPUB into articles for the make window.
     void ImportTextFile();
 
     // The reading pane's look and clipboard.

@@ -22,11 +22,23 @@ inline const QString kSavedAs = QStringLiteral("另存成功!");
 inline const QString kCannotWrite = QStringLiteral("文件写入失败,请检查文件是否正常");
 inline const QString kRuxExported = QStringLiteral("保存为RUX格式电子书成功!");
 inline const QString kCustomExported = QStringLiteral("保存为自定义格式电子书成功!");
+inline const QString kEpubExported = QStringLiteral("保存为EPUB格式电子书成功!");
+inline const QString kTxtExported = QStringLiteral("保存为TXT格式文本文件成功!");
+// Shown after an export or import whose texts did not all convert cleanly,
+// above the book layer's findings, one a line.
+inline const QString kExportNotices = QStringLiteral("导出时有%1条提示:");
+inline const QString kImportNotices = QStringLiteral("导入时有%1条提示:");
+// Ends a list of findings cut short.
+inline const QString kMoreNotices = QStringLiteral("…");
 // Before a changed book is closed or replaced.
 inline const QString kSaveChanges = QStringLiteral("电子书已修改,是否保存?");
 
-// Importing a text file.
+// Importing a text file or an EPUB.
 inline const QString kCannotOpenText = QStringLiteral("打开文本文件失败,请检查文件是否正常!");
+inline const QString kCannotOpenEpub = QStringLiteral("打开EPUB电子书失败,请检查文件是否正常!");
+// %1: why the book layer refused it.
+inline const QString kEpubRefused = QStringLiteral("此EPUB电子书无法导入:%1");
+inline const QString kNothingInEpub = QStringLiteral("EPUB电子书中没有文字,没有可导入的文章!");
 inline const QString kNotText = QStringLiteral("此文件不是UTF-8或GB18030编码的文本文件,无法导入!");
 inline const QString kNothingToImport = QStringLiteral("文本文件中没有内容,没有可导入的文章!");
 
@@ -45,9 +57,11 @@ inline const QString kBookChanged = QStringLiteral("书已改动,已重新查找
 // The last entry of the color picker's palette.
 inline const QString kOtherColorCaption = QStringLiteral("其他颜色...");
 
-// File dialog filters: description, a bar, pattern.
+// File dialog filters: description, a bar, patterns separated by ';'.
 inline const QString kBookFilter = QStringLiteral("qob电子书(*.qob)|*.qob");
 inline const QString kTextFilter = QStringLiteral("文本文件(*.txt)|*.txt");
+inline const QString kTextOrEpubFilter = QStringLiteral("文本文件或EPUB(*.txt;*.epub)|*.txt;*.epub");
+inline const QString kEpubFilter = QStringLiteral("EPUB电子书(*.epub)|*.epub");
 inline const QString kRuxFilter = QStringLiteral("rux电子书(*.rux)|*.rux");
 inline const QString kCustomFilter = QStringLiteral("自定义电子书(*.*)|*.*");
 

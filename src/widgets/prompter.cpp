@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -21,16 +22,8 @@
 
 namespace {
 
-// "description|pattern" to Qt's "description (pattern)"; a description that
-// already names its pattern in parentheses is used as it stands.
-QString QtFilter(const QString& filter) {
-    const qsizetype bar = filter.indexOf(u'|');
-    if (bar < 0) return filter;
-    const QString description = filter.left(bar);
-    const QString pattern = filter.mid(bar + 1);
-    if (description.endsWith(u'(' + pattern + u')')) return description;
-    return description + QStringLiteral(" (") + pattern + u')';
-}
+// A longer list of findings would make a box taller than the screen.
+constexpr std::size_t kMostNoticesListed = 5;
 
 // The face the reading pane gets while no face has been chosen.
 const QString kSongFace = QStringLiteral("宋体");
@@ -218,7 +211,29 @@ Prompter* current = &realDialogs;
 
 }  // namespace
 
+QString QtFilter(const QString& filter) {
+    const qsizetype bar = filter.indexOf(u'|');
+    if (bar < 0) return filter;
+    const QString description = filter.left(bar);
+    const QString pattern = filter.mid(bar + 1);
+    // Qt parts the patterns at spaces; ';' would make one pattern that
+    // matches no file.
+    const QString qtPattern = QString(pattern).replace(u';', u' ');
+    const QString named = u'(' + pattern + u')';
+    if (description.endsWith(named)) return description.chopped(named.size()) + u'(' + qtPattern + u')';
+    return description + QStringLiteral(" (") + qtPattern + u')';
+}
+
 Prompter& Prompts() { return *current; }
+
+void ShowNotices(const QString& heading, const std::vector<std::string>& notices) {
+    if (notices.empty()) return;
+    QStringList lines{heading.arg(notices.size())};
+    for (std::size_t n = 0; n < std::min(notices.size(), kMostNoticesListed); ++n)
+        lines << QString::fromStdString(notices[n]);
+    if (notices.size() > kMostNoticesListed) lines << messages::kMoreNotices;
+    Prompts().Message(lines.join(u'\n'), MessageIcon::Information);
+}
 
 bool SavedOrGivenUp(const std::function<bool()>& save) {
     switch (Prompts().AskToSave(messages::kSaveChanges)) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 // Every modal question the program asks goes through one Prompter, so that
 // tests can answer message boxes and dialogs without a person.
@@ -52,6 +54,15 @@ Prompter& Prompts();
 // whether to save it, and runs `save` (true once the book is written) when
 // the user says so. True when the caller may go on and drop the book.
 bool SavedOrGivenUp(const std::function<bool()>& save);
+
+// Findings of a command that still succeeded (UTF-8, one a line), in one
+// information message under `heading`, whose %1 is their number; the first
+// few only, then "…". Nothing when there are none.
+void ShowNotices(const QString& heading, const std::vector<std::string>& notices);
+
+// A filter of the form "description|pattern;pattern" as Qt's file dialogs
+// take it: "description (pattern pattern)".
+QString QtFilter(const QString& filter);
 
 // Installs `prompter` (not owned); nullptr goes back to the real dialogs.
 void InstallPrompter(Prompter* prompter);

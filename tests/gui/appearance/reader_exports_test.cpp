@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two export commands of the reader window, from the dialog to the bytes.
+// The export commands of the reader window, from the dialog to the bytes.
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <sys/stat.h>
 
+#include "codec.h"
 #include "gui_test_support.h"
 #include "reader_window.h"
 
@@ -103,6 +104,13 @@ void ReaderExportsTest::WritesTheLayout_data() {
         << &ReaderWindow::ExportCustomText << NumberedArticles(10) << Raw(tenHeadings) << custom;
     QTest::newRow("custom, content ending in a break")
         << &ReaderWindow::ExportCustomText << crlfContent << Raw(Heading(1, "T") + Body("C\r\n")) << custom;
+    // The text export converts: GB18030 to UTF-8, "\r\n" to "\n".
+    const QString txt = QStringLiteral("保存为TXT格式文本文件成功!");
+    const std::vector<qob::Article> chapters{{qob::Utf8ToGb18030("第一章 风起"), qob::Utf8ToGb18030("　　天色。\r\n次行")},
+                                             {"", ""}};
+    QTest::newRow("txt, empty book") << &ReaderWindow::ExportPlainText << empty << QByteArray() << txt;
+    QTest::newRow("txt, two articles") << &ReaderWindow::ExportPlainText << chapters
+                                       << QStringLiteral("第一章 风起\n\n　　天色。\n次行\n\n\n\n\n\n").toUtf8() << txt;
 }
 
 void ReaderExportsTest::WritesTheLayout() {
@@ -127,6 +135,8 @@ void ReaderExportsTest::AsksWithItsFilter_data() {
     QTest::addColumn<QString>("extension");
     QTest::newRow("rux") << &ReaderWindow::ExportRux << "rux电子书(*.rux)|*.rux" << "rux";
     QTest::newRow("custom") << &ReaderWindow::ExportCustomText << "自定义电子书(*.*)|*.*" << "";
+    QTest::newRow("epub") << &ReaderWindow::ExportEpub << "EPUB电子书(*.epub)|*.epub" << "epub";
+    QTest::newRow("txt") << &ReaderWindow::ExportPlainText << "文本文件(*.txt)|*.txt" << "txt";
 }
 
 void ReaderExportsTest::AsksWithItsFilter() {
@@ -150,6 +160,8 @@ void ReaderExportsTest::CancelLeavesNoFile_data() {
     QTest::addColumn<Command>("command");
     QTest::newRow("rux") << &ReaderWindow::ExportRux;
     QTest::newRow("custom") << &ReaderWindow::ExportCustomText;
+    QTest::newRow("epub") << &ReaderWindow::ExportEpub;
+    QTest::newRow("txt") << &ReaderWindow::ExportPlainText;
 }
 
 void ReaderExportsTest::CancelLeavesNoFile() {
@@ -167,7 +179,9 @@ void ReaderExportsTest::UnwritableTarget_data() {
     QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("target");
     for (auto [name, command] : {std::pair{"rux", &ReaderWindow::ExportRux},
-                                 std::pair{"custom", &ReaderWindow::ExportCustomText}}) {
+                                 std::pair{"custom", &ReaderWindow::ExportCustomText},
+                                 std::pair{"epub", &ReaderWindow::ExportEpub},
+                                 std::pair{"txt", &ReaderWindow::ExportPlainText}}) {
         QTest::addRow("%s, read-only file", name) << command << "readonly.bin";
         QTest::addRow("%s, a directory", name) << command << "folder.d";
         QTest::addRow("%s, missing directory", name) << command << "missing/out.bin";
@@ -208,6 +222,8 @@ void ReaderExportsTest::NameWithoutExtensionGetsTheExportsExtension_data() {
     QTest::newRow("rux, name with its own extension") << &ReaderWindow::ExportRux << "made3.dat" << "made3.dat" << rux;
     QTest::newRow("custom: no extension") << &ReaderWindow::ExportCustomText << "made3_export" << "made3_export"
                                           << QByteArray();
+    QTest::newRow("epub") << &ReaderWindow::ExportEpub << "made3_export" << "made3_export.epub" << QByteArray("PK\x03\x04");
+    QTest::newRow("txt") << &ReaderWindow::ExportPlainText << "made3_export" << "made3_export.txt" << QByteArray();
     QTest::newRow("save as a book") << &ReaderWindow::SaveBook << "made3" << "made3.qob" << Raw(Bytes({"qob"}));
 }
 
@@ -232,6 +248,8 @@ void ReaderExportsTest::ExportStartsFromTheBookNameWithItsOwnExtension_data() {
     QTest::newRow("rux after a book") << &ReaderWindow::ExportRux << "book.qob" << "book.rux";
     QTest::newRow("rux after a book, upper case") << &ReaderWindow::ExportRux << "BOOK.QOB" << "BOOK.rux";
     QTest::newRow("custom after a book") << &ReaderWindow::ExportCustomText << "book.qob" << "book";
+    QTest::newRow("epub after a book") << &ReaderWindow::ExportEpub << "book.qob" << "book.epub";
+    QTest::newRow("txt after a book") << &ReaderWindow::ExportPlainText << "book.qob" << "book.txt";
     QTest::newRow("rux after a RUX export") << &ReaderWindow::ExportRux << "book.rux" << "book.rux";
     QTest::newRow("custom after another file") << &ReaderWindow::ExportCustomText << "notes.txt" << "notes.txt";
     QTest::newRow("save after a book") << &ReaderWindow::SaveBook << "book.qob" << "book.qob";

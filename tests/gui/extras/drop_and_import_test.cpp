@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(Contents(seen.composed), QStringList({"作者的话", "　　天色渐晚。", "　　远方。"}));
         QCOMPARE(seen.composed.At(1).content, StoreText(QStringLiteral("　　天色渐晚。")));
         QVERIFY(prompter_->messages.empty());
-        QCOMPARE(prompter_->fileRequests.at(0).filter, QStringLiteral("文本文件(*.txt)|*.txt"));
+        QCOMPARE(prompter_->fileRequests.at(0).filter, QStringLiteral("文本文件或EPUB(*.txt;*.epub)|*.txt;*.epub"));
         QVERIFY(!prompter_->fileRequests.at(0).save);
         // The open book is left alone, and the window's articles go with it.
         QVERIFY(Window().OpenBook().Empty());

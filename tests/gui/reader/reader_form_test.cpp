@@ -215,7 +215,7 @@ private slots:
         const QList<QAction*> bar = Window().menuBar()->actions();
         QCOMPARE(Captions(bar), QStringList({"  文件", "  阅读", "  编辑", "  说明"}));
         const QList<QStringList> entries = {
-            {"新建", "打开", "保存", "另存", "-", "存为RUX", "存为自定义", "导入文本", "-", "关闭", "退出"},
+            {"新建", "打开", "保存", "另存", "-", "存为RUX", "存为自定义", "存为EPUB", "存为TXT", "导入文本", "-", "关闭", "退出"},
             {"上一章", "下一章", "-", "全选", "复制", "粘贴", "剪切", "-", "阅览字体", "背景颜色", "文字放大", "文字缩小",
              "配色方案", "查找"},
             {"制作", "修改"},
@@ -298,7 +298,9 @@ private slots:
             {file, "另存", saveBook},
             {file, "存为RUX", saveRux},
             {file, "存为自定义", saveCustom},
-            {file, "导入文本", "open 文本文件(*.txt)|*.txt"},
+            {file, "存为EPUB", "save EPUB电子书(*.epub)|*.epub"},
+            {file, "存为TXT", "save 文本文件(*.txt)|*.txt"},
+            {file, "导入文本", "open 文本文件或EPUB(*.txt;*.epub)|*.txt;*.epub"},
             {file, "关闭", "article -1; path "},
             {file, "退出", "closed"},
             {reading, "上一章", "article 0"},
