@@ -131,8 +131,13 @@ TEST_P(ReasonTest, NamesTheFileAndTheReason) {
     WriteBytes(temp / "read-only.rux", "old");
     ::chmod((temp / "read-only.rux").c_str(), 0444);
     fs::create_directory(temp.Path() / "folder");
+    // The search goes on after each folder put in: the folder's own name
+    // may end in "T" and so bring a "T/" of its own.
     const auto resolve = [this](std::string text) {
-        for (std::size_t at; (at = text.find("T/")) != std::string::npos;) text.replace(at, 2, temp.Path().string() + "/");
+        const std::string folder = temp.Path().string() + "/";
+        for (std::size_t at = 0; (at = text.find("T/", at)) != std::string::npos; at += folder.size()) {
+            text.replace(at, 2, folder);
+        }
         return text;
     };
     std::vector<std::string> args = GetParam().args;

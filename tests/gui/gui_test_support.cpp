@@ -82,6 +82,16 @@ void WhenModalOpens(std::function<void(QWidget*)> action) {
     timer->start();
 }
 
+ModalWatch::ModalWatch() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    timer_.start(10);
+}
+
 std::unique_ptr<QMimeData> DraggedFiles(const QStringList& paths) {
     auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -66,6 +68,17 @@ public:
 // Runs `action` on the next modal window as soon as the event loop shows
 // one (for commands that open a window with exec()).
 void WhenModalOpens(std::function<void(QWidget*)> action);
+
+// For as long as it lives, closes every modal window the event loop shows
+// and keeps their form names, in order.
+class ModalWatch : public QObject {
+public:
+    ModalWatch();
+    QStringList opened;
+
+private:
+    QTimer timer_;
+};
 
 // Dragged files: local paths, or addresses when they name a scheme.
 std::unique_ptr<QMimeData> DraggedFiles(const QStringList& paths);

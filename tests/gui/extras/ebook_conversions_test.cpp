@@ -61,24 +61,6 @@ QString DcTitle(const QByteArray& epub) {
     return QString::fromStdString(package.substr(start + 10, end - start - 10));
 }
 
-// Closes every modal window that opens while it lives, naming it.
-class ModalWatch : public QObject {
-public:
-    ModalWatch() {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened << modal->objectName();
-                modal->close();
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList opened;
-
-private:
-    QTimer timer_;
-};
-
 }  // namespace
 
 class EbookConversionsTest : public QObject {

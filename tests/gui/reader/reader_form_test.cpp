@@ -84,24 +84,6 @@ struct ReaderState {
     }
 };
 
-// The modal windows opened meanwhile, each closed at once, by object name.
-class ModalWatch : public QObject {
-public:
-    ModalWatch() {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened << QStringLiteral("modal ") + modal->objectName();
-                modal->close();
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList opened;
-
-private:
-    QTimer timer_;
-};
-
 }  // namespace
 
 class ReaderFormTest : public QObject {
@@ -363,7 +345,8 @@ private slots:
 
         const ModalWatch watch;
         action->trigger();
-        QStringList seen = watch.opened;
+        QStringList seen;
+        for (const QString& name : watch.opened) seen << QStringLiteral("modal ") + name;
         for (const FileRequest& request : prompter_->fileRequests)
             seen << QStringLiteral("%1 %2").arg(request.save ? "save" : "open", request.filter);
         if (!prompter_->fontRequests.empty()) seen << QStringLiteral("font");
