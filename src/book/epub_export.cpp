@@ -235,13 +235,14 @@ std::vector<Chapter> Chapters(const ArticleList& articles) {
     return chapters;
 }
 
-std::vector<std::string> Warnings(const std::vector<Chapter>& chapters) {
-    std::vector<std::string> warnings;
+std::vector<ConversionWarning> Warnings(const std::vector<Chapter>& chapters) {
+    std::vector<ConversionWarning> warnings;
     for (std::size_t n = 0; n < chapters.size(); ++n) {
-        if (chapters[n].trouble & kUndecodable) warnings.push_back(UndecodableWarning(n, chapters[n].utf8Title));
+        if (chapters[n].trouble & kUndecodable) {
+            warnings.push_back(ArticleWarning(WarningKind::UndecodableBytes, n, chapters[n].utf8Title));
+        }
         if (chapters[n].trouble & kControlCharacters) {
-            warnings.push_back(NameArticle(n, chapters[n].utf8Title) +
-                               " holds control characters that EPUB cannot hold; they became U+FFFD");
+            warnings.push_back(ArticleWarning(WarningKind::ControlCharacters, n, chapters[n].utf8Title));
         }
     }
     return warnings;

@@ -278,18 +278,18 @@ private:
                          const std::map<std::string, std::string>& labels) {
         const auto item = package.manifest.find(id);
         if (item == package.manifest.end()) {
-            result_.warnings.push_back("the reading order names \"" + id + "\", which the book does not list; skipped");
+            result_.warnings.push_back(UnlistedSpineItemWarning(id));
             return;
         }
         const ManifestItem& entry = item->second;
         if (HasToken(entry.properties, "nav")) return;  // the book's own contents page
         if (entry.mediaType != kXhtmlMediaType) {
-            result_.warnings.push_back(entry.path + " is not XHTML (" + entry.mediaType + "); skipped");
+            result_.warnings.push_back(DocumentWarning(WarningKind::NotXhtml, entry.path, entry.mediaType));
             return;
         }
         const std::optional<std::string> bytes = ReadMember(entry.path);
         if (!bytes) {
-            result_.warnings.push_back(entry.path + " is missing from the archive; skipped");
+            result_.warnings.push_back(DocumentWarning(WarningKind::MissingMember, entry.path));
             return;
         }
         XhtmlText text = ExtractXhtmlText(ParseMember(entry.path, *bytes));
@@ -314,8 +314,8 @@ private:
         const std::size_t lost = CountOf(article.title, '?') + CountOf(article.content, '?') - CountOf(title, '?') -
                                  CountOf(content, '?');
         if (lost > 0) {
-            result_.warnings.push_back(NameArticle(result_.articles.Count(), title) + ": " + std::to_string(lost) +
-                                       " characters that GB18030 cannot hold became '?'");
+            result_.warnings.push_back(
+                ArticleWarning(WarningKind::CharactersGb18030Lacks, result_.articles.Count(), title, lost));
         }
         result_.articles.Append(std::move(article));
     }

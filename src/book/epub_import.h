@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "article.h"
+#include "conversion_warning.h"
 
 namespace qob {
 
@@ -21,7 +22,7 @@ struct EpubImport {
     // `articles` is empty.
     std::string problem;
     ArticleList articles;  // GB18030 with "\r\n" line breaks
-    std::vector<std::string> warnings;  // UTF-8, one per finding
+    std::vector<ConversionWarning> warnings;  // one per finding
 
     bool Ok() const { return problem.empty(); }
 };

@@ -35,12 +35,4 @@ std::string OneLineTitle(std::string_view utf8Title) {
     return line;
 }
 
-std::string NameArticle(std::size_t position, std::string_view utf8Title) {
-    return "article " + std::to_string(position + 1) + " (" + OneLineTitle(utf8Title) + ")";
-}
-
-std::string UndecodableWarning(std::size_t position, std::string_view utf8Title) {
-    return NameArticle(position, utf8Title) + " holds bytes that are not GB18030 text; they became U+FFFD";
-}
-
 }  // namespace qob

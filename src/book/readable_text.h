@@ -24,10 +24,4 @@ ReadableText DecodeBookText(std::string_view bookText);
 // A title on one line: its line breaks become spaces.
 std::string OneLineTitle(std::string_view utf8Title);
 
-// "article N (TITLE)" for messages about one article, N counted from 1.
-std::string NameArticle(std::size_t position, std::string_view utf8Title);
-
-// The warning for an article whose bytes are not all GB18030 text.
-std::string UndecodableWarning(std::size_t position, std::string_view utf8Title);
-
 }  // namespace qob

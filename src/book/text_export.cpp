@@ -24,7 +24,7 @@ ExportReport ExportPlainText(const WriteTarget& target, const ArticleList& artic
         const ReadableText title = ToReadableUtf8(articles.At(n).title);
         const ReadableText content = ToReadableUtf8(articles.At(n).content);
         if (title.hadUndecodableBytes || content.hadUndecodableBytes) {
-            report.warnings.push_back(UndecodableWarning(n, title.utf8));
+            report.warnings.push_back(ArticleWarning(WarningKind::UndecodableBytes, n, title.utf8));
         }
         AppendText(file, OneLineTitle(title.utf8));
         AppendText(file, "\n\n");

@@ -7,14 +7,15 @@
 
 #include "article.h"
 #include "book_file.h"
+#include "conversion_warning.h"
 
 namespace qob {
 
 // The outcome of an export that converts the book's texts, with one
-// warning (UTF-8) per article that did not convert cleanly.
+// warning per article that did not convert cleanly.
 struct ExportReport {
     WriteOutcome outcome = WriteOutcome::Ok;
-    std::vector<std::string> warnings;
+    std::vector<ConversionWarning> warnings;
     std::error_code error;  // why it could not be written
 };
 

@@ -36,8 +36,8 @@ ExportReport ExportLayout(ConvertingLayout layout, const std::string& bookPath, 
     return ExportPlainText(target, articles);
 }
 
-void WarnEach(const std::vector<std::string>& warnings, Console& console) {
-    for (const std::string& warning : warnings) Warn(console, warning);
+void WarnEach(const std::vector<ConversionWarning>& warnings, Console& console) {
+    for (const ConversionWarning& warning : warnings) Warn(console, WarningSentence(warning));
 }
 
 bool HasEpubExtension(const std::string& path) {

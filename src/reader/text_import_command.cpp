@@ -24,7 +24,7 @@ namespace {
 struct Imported {
     qob::ArticleList articles;
     QString failure;
-    std::vector<std::string> notices;
+    std::vector<qob::ConversionWarning> notices;
 };
 
 Imported Failed(const QString& message) { return {{}, message, {}}; }

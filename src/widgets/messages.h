@@ -30,6 +30,16 @@ inline const QString kExportNotices = QStringLiteral("导出时有%1条提示:")
 inline const QString kImportNotices = QStringLiteral("导入时有%1条提示:");
 // Ends a list of findings cut short.
 inline const QString kMoreNotices = QStringLiteral("…");
+// The findings, one wording per kind. %1: the article's number counted
+// from 1, %2: its title; or the document's id or name in the EPUB.
+inline const QString kUndecodableNotice = QStringLiteral("第%1篇(%2)含有不是GB18030编码的字节,已替换为U+FFFD");
+inline const QString kControlCharactersNotice = QStringLiteral("第%1篇(%2)含有EPUB不能容纳的控制字符,已替换为U+FFFD");
+inline const QString kUnlistedItemNotice = QStringLiteral("阅读顺序中的\"%1\"不在书的清单中,已跳过");
+// %2: the document's media type.
+inline const QString kNotXhtmlNotice = QStringLiteral("%1不是XHTML文档(%2),已跳过");
+inline const QString kMissingDocumentNotice = QStringLiteral("EPUB中缺少%1,已跳过");
+// %3: how many characters were lost.
+inline const QString kLostCharactersNotice = QStringLiteral("第%1篇(%2)有%3个字符无法用GB18030表示,已替换为'?'");
 // Before a changed book is closed or replaced.
 inline const QString kSaveChanges = QStringLiteral("电子书已修改,是否保存?");
 

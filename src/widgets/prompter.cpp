@@ -226,11 +226,32 @@ QString QtFilter(const QString& filter) {
 
 Prompter& Prompts() { return *current; }
 
-void ShowNotices(const QString& heading, const std::vector<std::string>& notices) {
+QString NoticeLine(const qob::ConversionWarning& warning) {
+    // One arg() call for all places, so that a "%2" in a title stays as it is.
+    const QString article = QString::number(warning.article + 1);
+    const QString title = QString::fromStdString(warning.title);
+    const QString path = QString::fromStdString(warning.path);
+    switch (warning.kind) {
+        case qob::WarningKind::UndecodableBytes:
+            return messages::kUndecodableNotice.arg(article, title);
+        case qob::WarningKind::ControlCharacters:
+            return messages::kControlCharactersNotice.arg(article, title);
+        case qob::WarningKind::UnlistedSpineItem:
+            return messages::kUnlistedItemNotice.arg(QString::fromStdString(warning.itemId));
+        case qob::WarningKind::NotXhtml:
+            return messages::kNotXhtmlNotice.arg(path, QString::fromStdString(warning.mediaType));
+        case qob::WarningKind::MissingMember:
+            return messages::kMissingDocumentNotice.arg(path);
+        case qob::WarningKind::CharactersGb18030Lacks:
+            return messages::kLostCharactersNotice.arg(article, title, QString::number(warning.count));
+    }
+    return {};
+}
+
+void ShowNotices(const QString& heading, const std::vector<qob::ConversionWarning>& notices) {
     if (notices.empty()) return;
     QStringList lines{heading.arg(notices.size())};
-    for (std::size_t n = 0; n < std::min(notices.size(), kMostNoticesListed); ++n)
-        lines << QString::fromStdString(notices[n]);
+    for (std::size_t n = 0; n < std::min(notices.size(), kMostNoticesListed); ++n) lines << NoticeLine(notices[n]);
     if (notices.size() > kMostNoticesListed) lines << messages::kMoreNotices;
     Prompts().Message(lines.join(u'\n'), MessageIcon::Information);
 }

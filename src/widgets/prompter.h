@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion_warning.h"
+
 // Every modal question the program asks goes through one Prompter, so that
 // tests can answer message boxes and dialogs without a person.
 
@@ -55,10 +57,12 @@ Prompter& Prompts();
 // the user says so. True when the caller may go on and drop the book.
 bool SavedOrGivenUp(const std::function<bool()>& save);
 
-// Findings of a command that still succeeded (UTF-8, one a line), in one
+// A finding of an export or import as one line of the notices box.
+QString NoticeLine(const qob::ConversionWarning& warning);
+// Findings of a command that still succeeded, one a line, in one
 // information message under `heading`, whose %1 is their number; the first
 // few only, then "…". Nothing when there are none.
-void ShowNotices(const QString& heading, const std::vector<std::string>& notices);
+void ShowNotices(const QString& heading, const std::vector<qob::ConversionWarning>& notices);
 
 // A filter of the form "description|pattern;pattern" as Qt's file dialogs
 // take it: "description (pattern pattern)".

@@ -34,6 +34,13 @@ std::string Exported(const ArticleList& articles, ExportReport* report = nullptr
     return ReadBytes(dir.Path("book.epub"));
 }
 
+// The warnings as the tool prints them.
+std::vector<std::string> Sentences(const std::vector<ConversionWarning>& warnings) {
+    std::vector<std::string> sentences;
+    for (const ConversionWarning& warning : warnings) sentences.push_back(WarningSentence(warning));
+    return sentences;
+}
+
 std::string Member(const std::string& epub, const std::string& name) {
     std::string problem;
     const std::optional<ZipReader> zip = ZipReader::Open(epub, problem);
@@ -65,7 +72,7 @@ TEST(EpubExport, WarnsByArticleAboutWhatItCannotCarry) {
         MakeList({{T("好"), T("好")}, {T("坏字节"), "a\x81\x20z"}, {T("控制"), "a\x01z"}, {"\xFF", "x"}});
     ExportReport report;
     const std::string epub = Exported(articles, &report);
-    EXPECT_EQ(report.warnings,
+    EXPECT_EQ(Sentences(report.warnings),
               (std::vector<std::string>{
                   "article 2 (坏字节) holds bytes that are not GB18030 text; they became U+FFFD",
                   "article 3 (控制) holds control characters that EPUB cannot hold; they became U+FFFD",
@@ -158,7 +165,7 @@ TEST(EpubImport, ReportsCharactersGb18030CannotHold) {
         ImportEpub(EpubBuilder().Document("a.xhtml", Xhtml("<p>x\xEE\xA1\x95y?</p>"), "甲").Zip());
     ASSERT_TRUE(imported.Ok()) << imported.problem;
     EXPECT_EQ(imported.articles, MakeList({{T("甲"), "x?y?"}}));
-    EXPECT_EQ(imported.warnings,
+    EXPECT_EQ(Sentences(imported.warnings),
               std::vector<std::string>{"article 1 (甲): 1 characters that GB18030 cannot hold became '?'"});
 }
 

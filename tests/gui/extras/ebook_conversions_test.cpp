@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(prompter_->messages[1].icon, MessageIcon::Information);
         QCOMPARE(shown.size(), lines);
         QCOMPARE(shown[0], QStringLiteral("导出时有%1条提示:").arg(badArticles));
-        QVERIFY2(shown[1].startsWith(QStringLiteral("article 2 (坏)")), qPrintable(shown[1]));
+        QCOMPARE(shown[1], QStringLiteral("第2篇(坏)含有不是GB18030编码的字节,已替换为U+FFFD"));
         QCOMPARE(shown.last() == QStringLiteral("…"), badArticles > 5);
     }
 
@@ -249,10 +249,34 @@ private slots:
         const MadeWindow seen = ImportThroughTheMenu(path);
         QCOMPARE(Contents(seen.composed), QStringList({"x?y"}));
         QCOMPARE(prompter_->messages.size(), 1u);
-        QVERIFY(prompter_->messages[0].text.startsWith(QStringLiteral("导入时有1条提示:\narticle 1 (甲)")));
+        QCOMPARE(prompter_->messages[0].text,
+                 QStringLiteral("导入时有1条提示:\n第1篇(甲)有1个字符无法用GB18030表示,已替换为'?'"));
         QVERIFY(!windowOpenDuringMessage);
         QVERIFY(!busyDuringMessage);
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Each kind of finding in its own words; a title holding "%2" or an
+    // EPUB's names are shown as they are.
+    void findingsReadInChinese() {
+        using qob::WarningKind;
+        const struct {
+            qob::ConversionWarning warning;
+            QString line;
+        } cases[] = {
+            {qob::ArticleWarning(WarningKind::UndecodableBytes, 0, "坏\n%2"),
+             QStringLiteral("第1篇(坏 %2)含有不是GB18030编码的字节,已替换为U+FFFD")},
+            {qob::ArticleWarning(WarningKind::ControlCharacters, 11, "控制"),
+             QStringLiteral("第12篇(控制)含有EPUB不能容纳的控制字符,已替换为U+FFFD")},
+            {qob::ArticleWarning(WarningKind::CharactersGb18030Lacks, 2, "甲", 3),
+             QStringLiteral("第3篇(甲)有3个字符无法用GB18030表示,已替换为'?'")},
+            {qob::UnlistedSpineItemWarning("c%1"), QStringLiteral("阅读顺序中的\"c%1\"不在书的清单中,已跳过")},
+            {qob::DocumentWarning(WarningKind::NotXhtml, "OEBPS/图.svg", "image/svg+xml"),
+             QStringLiteral("OEBPS/图.svg不是XHTML文档(image/svg+xml),已跳过")},
+            {qob::DocumentWarning(WarningKind::MissingMember, "OEBPS/a.xhtml"),
+             QStringLiteral("EPUB中缺少OEBPS/a.xhtml,已跳过")},
+        };
+        for (const auto& [warning, line] : cases) QCOMPARE(NoticeLine(warning), line);
     }
 
     // Refused files say why and open nothing.
