@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui_test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -10,6 +11,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+#include "book_text.h"
+#include "list_box.h"
+#include "make_window.h"
 
 namespace {
 
@@ -90,6 +95,29 @@ ModalWatch::ModalWatch() {
         }
     });
     timer_.start(10);
+}
+
+QStringList Entries(const ListBox* list) {
+    QStringList entries;
+    for (int row = 0; row < list->Count(); ++row) entries << ShowText(list->Text(row));
+    return entries;
+}
+
+MadeWindow ImportThroughMenu(ScriptedPrompter& prompter, QAction* importEntry, const QString& path) {
+    prompter.fileAnswers.push_back(path);
+    MadeWindow seen;
+    WhenModalOpens([&seen, &prompter](QWidget* modal) {
+        auto* window = qobject_cast<MakeWindow*>(modal);
+        if (!window) return;
+        seen.opened = true;
+        seen.modal = window->isModal();
+        seen.entries = Entries(window->findChild<ListBox*>(QStringLiteral("列表框")));
+        seen.composed = window->ComposedBook().Articles();
+        prompter.saveAnswers.push_back(SaveAnswer::DontSave);
+        window->close();
+    });
+    importEntry->trigger();
+    return seen;
 }
 
 std::unique_ptr<QMimeData> DraggedFiles(const QStringList& paths) {

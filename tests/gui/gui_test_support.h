@@ -11,8 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "article.h"
 #include "prompter.h"
 
+class ListBox;
+class QAction;
 class QMimeData;
 class QWidget;
 
@@ -79,6 +82,20 @@ public:
 private:
     QTimer timer_;
 };
+
+// A list box's entries as shown.
+QStringList Entries(const ListBox* list);
+
+// The make window an import opened, as it stood while it was open.
+struct MadeWindow {
+    bool opened = false;
+    bool modal = false;
+    QStringList entries;
+    qob::ArticleList composed;
+};
+// Answers the file dialog with `path`, triggers `importEntry` and gives the
+// make window that opened; closes it without generating.
+MadeWindow ImportThroughMenu(ScriptedPrompter& prompter, QAction* importEntry, const QString& path);
 
 // Dragged files: local paths, or addresses when they name a scheme.
 std::unique_ptr<QMimeData> DraggedFiles(const QStringList& paths);

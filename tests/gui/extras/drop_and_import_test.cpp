@@ -43,12 +43,6 @@ QStringList Contents(const qob::ArticleList& book) {
     return contents;
 }
 
-QStringList Entries(const ListBox* list) {
-    QStringList entries;
-    for (int row = 0; row < list->Count(); ++row) entries << ShowText(list->Text(row));
-    return entries;
-}
-
 }  // namespace
 
 class DropAndImportTest : public QObject {
@@ -90,30 +84,8 @@ private:
         return nullptr;
     }
 
-    // Imports `path` and gives the make window's titles and book as they
-    // stood while it was open; closes it.
-    struct MadeWindow {
-        bool opened = false;
-        bool modal = false;
-        QStringList entries;
-        qob::ArticleList composed;
-    };
-    MadeWindow ImportThroughTheMenu(const QString& path) {
-        prompter_->fileAnswers.push_back(path);
-        MadeWindow seen;
-        WhenModalOpens([&seen, prompter = prompter_.get()](QWidget* modal) {
-            auto* window = qobject_cast<MakeWindow*>(modal);
-            if (!window) return;
-            seen.opened = true;
-            seen.modal = window->isModal();
-            seen.entries = Entries(window->findChild<ListBox*>(QStringLiteral("列表框")));
-            seen.composed = window->ComposedBook().Articles();
-            prompter->saveAnswers.push_back(SaveAnswer::DontSave);
-            window->close();
-        });
-        ImportEntry()->trigger();
-        return seen;
-    }
+
+    MadeWindow ImportThroughTheMenu(const QString& path) { return ImportThroughMenu(*prompter_, ImportEntry(), path); }
 
 private slots:
     void init() {

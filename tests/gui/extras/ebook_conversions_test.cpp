@@ -97,29 +97,8 @@ private:
         return ReadRawFile(path);
     }
 
-    struct MadeWindow {
-        bool opened = false;
-        QStringList entries;
-        qob::ArticleList composed;
-    };
-    // Imports `path` and gives the make window as it stood while it was
-    // open; closes it.
-    MadeWindow ImportThroughTheMenu(const QString& path) {
-        prompter_->fileAnswers.push_back(path);
-        MadeWindow seen;
-        WhenModalOpens([&seen, prompter = prompter_.get()](QWidget* modal) {
-            auto* window = qobject_cast<MakeWindow*>(modal);
-            if (!window) return;
-            seen.opened = true;
-            const ListBox* list = window->findChild<ListBox*>(QStringLiteral("列表框"));
-            for (int row = 0; row < list->Count(); ++row) seen.entries << ShowText(list->Text(row));
-            seen.composed = window->ComposedBook().Articles();
-            prompter->saveAnswers.push_back(SaveAnswer::DontSave);
-            window->close();
-        });
-        FileEntry(QStringLiteral("导入文本"))->trigger();
-        return seen;
-    }
+
+    MadeWindow ImportThroughTheMenu(const QString& path) { return ImportThroughMenu(*prompter_, FileEntry(QStringLiteral("导入文本")), path); }
 
 private slots:
     void init() {

@@ -48,12 +48,6 @@ const Expected kAlphaHits[] = {
     {1, QStringLiteral("ALPHA"), 13},
 };
 
-QStringList Entries(const ListBox* list) {
-    QStringList entries;
-    for (int row = 0; row < list->Count(); ++row) entries << ShowText(list->Text(row));
-    return entries;
-}
-
 enum class Key { Next, Previous };
 
 }  // namespace
